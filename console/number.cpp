@@ -1,0 +1,29 @@
+#include "console/number.h"
+
+#include <limits>
+
+int64_t parseNumber(std::string_view line) {
+    constexpr int64_t largest = std::numeric_limits<int64_t>::max();
+    constexpr int64_t smallest = std::numeric_limits<int64_t>::min();
+
+    bool negative = false;
+    if (!line.empty() && (line[0] == '+' || line[0] == '-')) {
+        negative = line[0] == '-';
+        line.remove_prefix(1);
+    }
+    if (line.empty()) return 0;
+
+    uint64_t magnitude = 0;
+    for (char c : line) {
+        if (c < '0' || c > '9') return 0;
+        uint64_t digit = static_cast<uint64_t>(c - '0');
+        // Past 2^64-1 the rest of the line is not looked at: the number is out of range.
+        if (magnitude > (std::numeric_limits<uint64_t>::max() - digit) / 10) {
+            return negative ? smallest : largest;
+        }
+        magnitude = magnitude * 10 + digit;
+    }
+    if (!negative) return magnitude > uint64_t{largest} ? largest : static_cast<int64_t>(magnitude);
+    if (magnitude >= uint64_t{largest} + 1) return smallest;
+    return -static_cast<int64_t>(magnitude);
+}

@@ -1,0 +1,23 @@
+// The process's standard streams, as the platform gives them.
+//
+// Everything inside the program is bytes (UTF-8 when typed on a console). Where a stream is a
+// console window, the platform's implementation converts to and from the console's own
+// characters; where it is a file or a pipe, bytes pass unchanged and a line feed stays a line
+// feed.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+// Readies the streams for the run; called once, first thing in main.
+void prepareStreams();
+
+// Reads what standard input has, up to `room` bytes, waiting if it has nothing yet. Returns 0
+// once the input has ended: its end, a closed pipe, a read error, or Ctrl+Z on a console. After
+// it has returned 0 it is not called again.
+size_t readInput(char* into, size_t room);
+
+// Writes all of the bytes to standard output or standard error. Failures (a closed pipe, a full
+// disk) are ignored: the dialogue goes on whether or not anybody reads it.
+void writeOutput(std::string_view bytes);
+void writeError(std::string_view bytes);

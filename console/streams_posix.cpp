@@ -1,0 +1,39 @@
+#include <unistd.h>
+#include <cerrno>
+#include <csignal>
+
+#include "console/streams.h"
+
+namespace {
+
+void writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t done = write(fd, bytes.data(), bytes.size());
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) return;  // nobody is listening any more; the run goes on regardless
+        bytes.remove_prefix(static_cast<size_t>(done));
+    }
+}
+
+}  // namespace
+
+void prepareStreams() {
+    // A reader that goes away (`quizkonfig < answers | head`) must not kill the run: the
+    // author's files are still to be written.
+    signal(SIGPIPE, SIG_IGN);
+}
+
+size_t readInput(char* into, size_t room) {
+    for (;;) {
+        ssize_t got = read(STDIN_FILENO, into, room);
+        if (got < 0 && errno == EINTR) continue;
+        return got > 0 ? static_cast<size_t>(got) : 0;
+    }
+}
+
+void writeOutput(std::string_view bytes) {
+    writeAll(STDOUT_FILENO, bytes);
+}
+void writeError(std::string_view bytes) {
+    writeAll(STDERR_FILENO, bytes);
+}

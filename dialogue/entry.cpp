@@ -1,0 +1,190 @@
+#include "dialogue/entry.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "console/output.h"
+
+namespace {
+
+bool readText(LineReader& in, Text& into) {
+    std::string_view line;
+    if (!readLine(in, line)) return false;
+    into = keepText(line);
+    return true;
+}
+
+bool askText(LineReader& in, std::string_view prompt, Text& into) {
+    put(prompt);
+    return readText(in, into);
+}
+
+// The alternative's own text stands as the prompt, followed by ": ".
+bool askNumberFor(LineReader& in, Text alternative, int64_t& into) {
+    put(alternative);
+    put(": ");
+    return readNumber(in, into);
+}
+
+bool readTexts(LineReader& in, List<Text>& into) {
+    std::vector<Text> texts;
+    if (!readDotList(in, [&](std::string_view line) { texts.push_back(keepText(line)); })) {
+        return false;
+    }
+    into = keepList(texts);
+    return true;
+}
+
+// Steps shared by the choice kinds and the text answer: the question and its list of
+// alternatives (or accepted answers), introduced by `listIntro`.
+bool askQuestionAndList(LineReader& in, quizSpm& q, std::string_view listIntro) {
+    blank();
+    if (!askText(in, "Skriv inn spørsmålet: ", q.theQ)) return false;
+    blank();
+    say(listIntro);
+    say("Skriv ett enkelt punkum på en linje når du er ferdig.");
+    return readTexts(in, q.alts);
+}
+
+// Asks "r" or "f" for each alternative, asking again until one of them is given, so that there
+// is exactly one flag per alternative.
+bool markAlternatives(LineReader& in, quizSpm& q) {
+    blank();
+    say("Velg hvilke alternativer som er riktige og hvilke som er feil.");
+    say("Skriv r for riktig og f for feil:");
+    auto flags = std::make_unique<bool[]>(q.alts.size());
+    for (size_t i = 0; i < q.alts.size(); ++i) {
+        for (;;) {
+            put(q.alts[i]);
+            put(": ");
+            std::string_view answer;
+            if (!readLine(in, answer)) return false;
+            if (matches(answer, 'r') || matches(answer, 'f')) {
+                flags[i] = matches(answer, 'r');
+                break;
+            }
+            blank();
+            say("Vennligst svar med r eller f");
+            blank();
+        }
+    }
+    q.answers = keepList(std::span<const bool>(flags.get(), q.alts.size()));
+    return true;
+}
+
+bool askPicture(LineReader& in, quizSpm& q) {
+    blank();
+    return askText(in, "Hvis du vil ha et bilde på dette spørsmålet, skriv inn filnavnet: ", q.pic);
+}
+
+bool askAlternativesPerLine(LineReader& in, quizSpm& q) {
+    blank();
+    put("Angi antall svaralternativer per linje: ");
+    return readNumber(in, q.apl);
+}
+
+bool askComments(LineReader& in, quizSpm& q) {
+    blank();
+    if (!askText(in, "Kommentar ved riktig svar: ", q.rKomm)) return false;
+    blank();
+    return askText(in, "Kommentar ved feil svar: ", q.fKomm);
+}
+
+constexpr std::string_view choiceListIntro =
+    "Skriv inn alle svaralternativene til spørsmålet. Ett alternativ per linje.";
+
+bool askSingleChoice(LineReader& in, quizSpm& q) {
+    if (!askQuestionAndList(in, q, choiceListIntro) || !markAlternatives(in, q)) return false;
+
+    blank();
+    say("Angi hvor mange poeng hvert riktige alternativ er:");
+    // A wrong alternative gives nothing, so only the right ones are asked.
+    std::vector<int64_t> points(q.alts.size(), 0);
+    for (size_t i = 0; i < q.alts.size(); ++i) {
+        if (q.answers[i] && !askNumberFor(in, q.alts[i], points[i])) return false;
+    }
+    q.points = keepList(points);
+
+    return askComments(in, q) && askPicture(in, q) && askAlternativesPerLine(in, q);
+}
+
+// The comment for each score level, from 0 up to the first threshold, from there to the next, and
+// so on; the last level is open upwards.
+bool askScoreLevelComments(LineReader& in, quizSpm& q) {
+    blank();
+    say("Angi kommentarer for hvert poengnivå:");
+    std::vector<Text> comments;
+    int64_t fromPoint = 0;
+    for (size_t i = 1; i < q.thresh.size(); ++i) {
+        // Computed without overflow: the smallest threshold wraps round to the largest value.
+        int64_t toPoint = static_cast<int64_t>(static_cast<uint64_t>(q.thresh[i]) - 1);
+        put("Poengscore ");
+        putNumber(fromPoint);
+        put("-");
+        putNumber(toPoint);
+        put(": ");
+        Text comment;
+        if (!readText(in, comment)) return false;
+        comments.push_back(comment);
+        fromPoint = q.thresh[i];
+    }
+    put("Poengscore ");
+    putNumber(fromPoint);
+    Text last;
+    if (!askText(in, ": ", last)) return false;
+    comments.push_back(last);
+    q.mKomm = keepList(comments);
+    return true;
+}
+
+bool askMultipleChoice(LineReader& in, quizSpm& q) {
+    if (!askQuestionAndList(in, q, choiceListIntro) || !markAlternatives(in, q)) return false;
+
+    blank();
+    say("Angi hvor mange poeng hvert alternativ gir.");
+    say("Svaralternativer som er feil bør ha negative poeng, slik at det straffer seg å velge feil "
+        "svar.");
+    std::vector<int64_t> points(q.alts.size(), 0);
+    for (size_t i = 0; i < q.alts.size(); ++i) {
+        put(q.alts[i]);
+        put(q.answers[i] ? " (riktig)" : " (feil)");
+        put(": ");
+        if (!readNumber(in, points[i])) return false;
+    }
+    q.points = keepList(points);
+
+    blank();
+    say("Angi grenseverdier. En verdi per linje. Avslutt med .");
+    say("Ikke ta med 0, den er med uansett.");
+    std::vector<int64_t> thresholds{0};
+    if (!readDotList(in, [&](std::string_view line) { thresholds.push_back(parseNumber(line)); })) {
+        return false;
+    }
+    q.thresh = keepList(thresholds);
+
+    return askScoreLevelComments(in, q) && askPicture(in, q) && askAlternativesPerLine(in, q);
+}
+
+bool askTextAnswer(LineReader& in, quizSpm& q) {
+    if (!askQuestionAndList(
+            in, q,
+            "Skriv inn alle svaralternativene som skal gi rett svar. Ett alternativ per linje.")) {
+        return false;
+    }
+    blank();
+    put("Hvor mange poeng gir rett svar?: ");
+    int64_t points = 0;
+    if (!readNumber(in, points)) return false;
+    q.points = keepList(std::span<const int64_t>(&points, 1));
+    return askComments(in, q) && askPicture(in, q);
+}
+
+}  // namespace
+
+bool askQuestion(LineReader& in, quizSpm& question) {
+    if (matches(question.qType, 's')) return askSingleChoice(in, question);
+    if (matches(question.qType, 'm')) return askMultipleChoice(in, question);
+    if (matches(question.qType, 't')) return askTextAnswer(in, question);
+    return true;
+}

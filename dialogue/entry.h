@@ -1,0 +1,9 @@
+// Asking for everything that one question of a known kind needs.
+#pragma once
+
+#include "console/lines.h"
+#include "model/quiz.h"
+
+// Runs the prompts of the kind in `question.qType` ("s", "m" or "t") and fills the record; any
+// other kind asks nothing. Returns false if the input stops before the question is complete.
+bool askQuestion(LineReader& in, quizSpm& question);

@@ -1,0 +1,84 @@
+#include "dialogue/interview.h"
+
+#include "console/lines.h"
+#include "console/output.h"
+#include "dialogue/entry.h"
+#include "model/quiz.h"
+#include "output/save.h"
+
+namespace {
+
+// The input stopped in the middle of the dialogue: nothing is saved, and the author's previous
+// files stay as they were.
+RunEnd abandon(const LineReader& in) {
+    blank();  // so that the error line does not start after an unanswered prompt
+    if (in.stop == InputStop::tooLong) {
+        return {1, "En linje i inndata er for lang. Ingenting er lagret."};
+    }
+    return {1, "Inndata tok slutt før quizen var ferdig. Ingenting er lagret."};
+}
+
+enum class More { yes, no, stopped };
+
+More askForMore(LineReader& in) {
+    for (;;) {
+        put("Lage mer spørsmål? (j/n): ");
+        std::string_view answer;
+        if (!readLine(in, answer)) return More::stopped;
+        if (matches(answer, 'j')) return More::yes;
+        if (matches(answer, 'n')) return More::no;
+        blank();
+        say("Vennligst svar med j eller n");
+        blank();
+    }
+}
+
+}  // namespace
+
+RunEnd runInterview() {
+    LineReader in;
+
+    blank();
+    say("QUIZ Konfigurator");
+    blank();
+    say("Advarsel! Denne konfiguratoren vil slette config-fila som evnt ligger");
+    say("i denne mappen, og dermed alle tidligere lagde spørsmål");
+    blank();
+    put("Fortsette? (j/n): ");
+    std::string_view answer;
+    // Only a plain "j" goes on; anything else, the end of the input included, leaves everything
+    // as it was.
+    if (!readLine(in, answer) || !matches(answer, 'j')) return {};
+
+    blank();
+    put("Hva skal quizen hete?: ");
+    if (!readLine(in, answer)) return abandon(in);
+    quizTitle = keepText(answer);
+
+    for (int64_t qCounter = 1;; ++qCounter) {
+        quizSpm question;
+        blank();
+        put("Spørsmål ");
+        putNumber(qCounter);
+        say(":");
+        say("------------------------");
+        put("Hvilken type spørsmål er dette? (s: single choice / m: multiple choice / t: text): ");
+        if (!readLine(in, answer)) return abandon(in);
+        question.qType = keepText(answer);
+        if (!askQuestion(in, question)) return abandon(in);
+        qStore.push_back(question);
+        blank();
+        blank();
+        blank();
+
+        More more = askForMore(in);
+        if (more == More::stopped) return abandon(in);
+        if (more == More::no) break;
+    }
+
+    if (auto failure = saveToFile()) return {1, *failure};
+    say("Spørsmålene er lagret. Ha det bra.");
+    say("Trykk ENTER for å avslutte");
+    readLine(in, answer);  // the author presses Enter; whatever comes, or nothing, ends the run
+    return {};
+}

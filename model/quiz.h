@@ -1,0 +1,52 @@
+// The quiz being authored: one record per question, the ordered store of records and the title.
+//
+// The store lives for the whole run and is read once when the files are saved. Texts and lists
+// are views into storage that the quiz owns and never frees before the process ends, so a record
+// is a small plain value that is cheap to copy, and a long quiz costs little more memory than the
+// bytes the author typed.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <span>
+#include <string_view>
+#include <vector>
+
+// Bytes exactly as read from one input line, without its line end.
+using Text = std::string_view;
+
+template <class T>
+using List = std::span<const T>;
+
+// One question of any kind. Which fields a kind fills is the business of the question entry.
+struct quizSpm {
+    Text qType;            // the kind answer as typed: "s", "m", "t" or anything else
+    Text theQ;             // the question text
+    List<Text> alts;       // alternatives, or for a text answer the accepted answers
+    List<bool> answers;    // one flag per alternative, true for a right one
+    List<int64_t> points;  // points per alternative, or the one value of a text answer
+    Text rKomm;            // comment for a right answer
+    Text fKomm;            // comment for a wrong answer
+    Text pic;              // picture file name, possibly empty
+    int64_t apl = 0;       // alternatives per line
+    List<int64_t> thresh;  // score thresholds of a multiple-choice question, 0 first
+    List<Text> mKomm;      // one comment per score level
+};
+
+// The questions in the order they were entered; records are appended by copy.
+extern std::deque<quizSpm> qStore;
+
+// The quiz title; empty until the author has typed it.
+extern Text quizTitle;
+
+// Copies bytes into the quiz's storage; the view stays valid until resetQuiz.
+Text keepText(std::string_view bytes);
+
+// Copies a finished list into the quiz's storage.
+List<Text> keepList(std::span<const Text> items);
+List<bool> keepList(std::span<const bool> items);
+List<int64_t> keepList(std::span<const int64_t> items);
+
+// Empties the store, the title and the storage behind them. A run of the program never needs
+// this; tests and fuzzing that author many quizzes in one process do.
+void resetQuiz();

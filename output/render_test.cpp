@@ -1,0 +1,119 @@
+#include "output/render.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <limits>
+#include <string>
+
+namespace {
+
+// Lists for records built in the tests; their elements are kept in the quiz's storage.
+List<Text> texts(std::initializer_list<Text> items) {
+    return keepList(std::span(items));
+}
+List<bool> flags(std::initializer_list<bool> items) {
+    return keepList(std::span(items));
+}
+List<int64_t> ints(std::initializer_list<int64_t> items) {
+    return keepList(std::span(items));
+}
+
+std::string line(const quizSpm& q) {
+    std::string out;
+    EXPECT_TRUE(renderQuestion(out, q));
+    return out;
+}
+
+TEST(RenderQuestion, TheThreeKinds) {
+    EXPECT_EQ(
+        line({.qType = "s",
+              .theQ = "Hovedstaden i Norge?",
+              .alts = texts({"Bergen", "Oslo", "Trondheim"}),
+              .answers = flags({false, true, false}),
+              .points = ints({0, 5, 0}),
+              .rKomm = "Riktig!",
+              .fKomm = "Feil.",
+              .apl = 3}),
+        R"(theQuestions.push(new Question("Hovedstaden i Norge?", ["Bergen", "Oslo", "Trondheim"], "single", [false, true, false], [0, 5, 0], "Riktig!", "Feil.", "", 3));)");
+    EXPECT_EQ(
+        line({.qType = "m",
+              .theQ = "Hvilke er primtall?",
+              .alts = texts({"2", "4", "7"}),
+              .answers = flags({true, false, true}),
+              .points = ints({2, -1, 2}),
+              .rKomm = "not written",
+              .fKomm = "not written",
+              .pic = "tall.png",
+              .apl = 3,
+              .thresh = ints({0, 2, 4}),
+              .mKomm = texts({"Svakt", "Bra", "Perfekt"})}),
+        R"(theQuestions.push(new Question("Hvilke er primtall?", ["2", "4", "7"], "multiple", [true, false, true], [2, -1, 2], "", "", "tall.png", 3, [0, 2, 4], ["Svakt", "Bra", "Perfekt"]));)");
+    EXPECT_EQ(
+        line({.qType = "t",
+              .theQ = "Hva heter hovedstaden i Sverige?",
+              .alts = texts({"Stockholm", "stockholm"}),
+              .points = ints({5}),
+              .rKomm = "Ja!",
+              .fKomm = "Nei."}),
+        R"(theQuestions.push(new Question("Hva heter hovedstaden i Sverige?", [], "text", ["Stockholm", "stockholm"], [5], "Ja!", "Nei.", ""));)");
+}
+
+TEST(RenderQuestion, EmptyAndSingleElementListsAndExtremeNumbers) {
+    constexpr int64_t largest = std::numeric_limits<int64_t>::max();
+    constexpr int64_t smallest = std::numeric_limits<int64_t>::min();
+    EXPECT_EQ(line({.qType = "s"}),
+              R"(theQuestions.push(new Question("", [], "single", [], [], "", "", "", 0));)");
+    EXPECT_EQ(
+        line({.qType = "m",
+              .theQ = "Q",
+              .alts = texts({"A"}),
+              .answers = flags({true}),
+              .points = ints({largest}),
+              .apl = smallest,
+              .thresh = ints({0}),
+              .mKomm = texts({"k"})}),
+        R"(theQuestions.push(new Question("Q", ["A"], "multiple", [true], [9223372036854775807], "", "", "", -9223372036854775808, [0], ["k"]));)");
+    EXPECT_EQ(line({.qType = "t", .theQ = "Q", .points = ints({-7})}),
+              R"(theQuestions.push(new Question("Q", [], "text", [], [-7], "", "", ""));)");
+}
+
+TEST(RenderQuestion, UnknownKindsGiveNoLine) {
+    for (std::string kind : {"x", "S", "", "ss", " s", "s "}) {
+        std::string out = "before";
+        EXPECT_FALSE(renderQuestion(out, {.qType = kind, .theQ = "Q", .alts = texts({"A"})}))
+            << kind;
+        EXPECT_EQ(out, "before");
+    }
+}
+
+TEST(JsText, EscapesExactlyFourBytes) {
+    struct Case {
+        std::string text, quoted;
+    } cases[] = {
+        {"", R"("")"},
+        {R"(Si "hei")", R"("Si \"hei\"")"},
+        {R"(C:\bilder\a.png)", R"("C:\\bilder\\a.png")"},
+        {"a\rb", R"("a\rb")"},
+        {"a\nb", R"("a\nb")"},
+        {"\\\"\r\n", R"("\\\"\r\n")"},
+        {"blåbær ø 😀 '\t</script>", "\"blåbær ø 😀 '\t</script>\""},
+        {std::string("\0\x1a\xff", 3), std::string("\"\0\x1a\xff\"", 5)},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        jsText(out, c.text);
+        EXPECT_EQ(out, c.quoted);
+    }
+}
+
+TEST(RenderHeader, TitleIsQuoted) {
+    std::string out;
+    renderHeader(out, "Geografi");
+    EXPECT_EQ(out, "let myTitle = \"Geografi\";\nlet theQuestions = [];\n");
+    out.clear();
+    renderHeader(out, "");
+    EXPECT_EQ(out, "let myTitle = \"\";\nlet theQuestions = [];\n");
+}
+
+}  // namespace
