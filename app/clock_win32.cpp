@@ -1,0 +1,9 @@
+#include <windows.h>
+
+#include "app/clock.h"
+
+LocalTime localTimeNow() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    return {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
+}

@@ -1,0 +1,167 @@
+#include "console/utf16.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+std::u16string toUtf16(const std::vector<std::string>& pieces) {
+    Utf8Decoder state;
+    std::u16string out;
+    for (const std::string& piece : pieces)
+        utf8ToUtf16(state, piece, out);
+    return out;
+}
+
+std::string toUtf8(const std::vector<std::u16string>& pieces, bool finish) {
+    Utf16Decoder state;
+    std::string out;
+    for (const std::u16string& piece : pieces)
+        utf16ToUtf8(state, piece, out);
+    if (finish) finishUtf16(state, out);
+    return out;
+}
+
+std::string hex(std::u16string_view units) {
+    std::string text;
+    char one[8];
+    for (char16_t unit : units) {
+        snprintf(one, sizeof one, "%04X ", static_cast<unsigned>(unit));
+        text += one;
+    }
+    return text;
+}
+
+std::string hex(std::string_view bytes) {
+    std::string text;
+    char one[8];
+    for (char byte : bytes) {
+        snprintf(one, sizeof one, "%02X ", static_cast<unsigned>(static_cast<uint8_t>(byte)));
+        text += one;
+    }
+    return text;
+}
+
+struct ToUtf16Case {
+    const char* name;
+    std::vector<std::string> pieces;
+    std::u16string expected;
+};
+
+TEST(Utf8ToUtf16, ConvertsPiecesAndReplacesWhatIsInvalid) {
+    const ToUtf16Case cases[] = {
+        {"ascii and line feed stay", {"Ja\nnei\r\n"}, u"Ja\nnei\r\n"},
+        {"norwegian letters",
+         {"\xC3\xA6\xC3\xB8\xC3\xA5 \xC3\x86\xC3\x98\xC3\x85"},
+         u"\u00E6\u00F8\u00E5 \u00C6\u00D8\u00C5"},
+        {"two-byte letter split between writes",
+         {"sp\xC3", "\xB8rsm\xC3\xA5l"},
+         u"sp\u00F8rsm\u00E5l"},
+        {"three-byte sign split twice", {"\xE2", "\x82", "\xAC"}, u"\u20AC"},
+        {"four-byte character becomes a surrogate pair",
+         {"\xF0\x9F", "\x98\x80!"},
+         u"\xD83D\xDE00!"},
+        {"highest code point", {"\xF4\x8F\xBF\xBF"}, u"\xDBFF\xDFFF"},
+        {"lone continuation byte", {"a\x80z"}, u"a\uFFFDz"},
+        {"lead byte cut short by ascii", {"\xC3", "A"}, u"\uFFFDA"},
+        {"three-byte sequence cut short keeps one mark", {"\xE2\x82", "A"}, u"\uFFFDA"},
+        {"cut short by another lead byte", {"\xE2\xC3\xA5"}, u"\uFFFD\u00E5"},
+        {"overlong slash", {"\xC0\xAF"}, u"\uFFFD\uFFFD"},
+        {"overlong three-byte form", {"\xE0\x80\x80"}, u"\uFFFD\uFFFD\uFFFD"},
+        {"encoded surrogate", {"\xED\xA0\x80"}, u"\uFFFD\uFFFD\uFFFD"},
+        {"above the last code point", {"\xF4\x90\x80\x80"}, u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"bytes that never occur", {"\xF5\xFE\xFF"}, u"\uFFFD\uFFFD\uFFFD"},
+    };
+    for (const ToUtf16Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::u16string got = toUtf16(c.pieces);
+        EXPECT_EQ(hex(got), hex(c.expected));
+    }
+}
+
+TEST(Utf8ToUtf16, AnySplitGivesTheSameText) {
+    const std::string text =
+        "Lage mer sp\xC3\xB8rsm\xC3\xA5l? \xE2\x82\xAC \xF0\x9F\x98\x80 \x80 .";
+    const std::u16string whole = toUtf16({text});
+    for (size_t first = 0; first <= text.size(); ++first) {
+        for (size_t second = first; second <= text.size(); ++second) {
+            SCOPED_TRACE("split at " + std::to_string(first) + " and " + std::to_string(second));
+            std::u16string got = toUtf16(
+                {text.substr(0, first), text.substr(first, second - first), text.substr(second)});
+            ASSERT_EQ(hex(got), hex(whole));
+        }
+    }
+}
+
+struct ToUtf8Case {
+    const char* name;
+    std::vector<std::u16string> pieces;
+    bool finish;
+    std::string expected;
+};
+
+TEST(Utf16ToUtf8, ConvertsPiecesAndReplacesLoneSurrogates) {
+    const ToUtf8Case cases[] = {
+        {"typed line with CR LF", {u"abc\r\n"}, false, "abc\r\n"},
+        {"norwegian letters",
+         {u"\u00E6\u00F8\u00E5\u00C5"},
+         false,
+         "\xC3\xA6\xC3\xB8\xC3\xA5\xC3\x85"},
+        {"three-byte character", {u"\u20AC"}, false, "\xE2\x82\xAC"},
+        {"pair in one read", {u"\xD83D\xDE00"}, false, "\xF0\x9F\x98\x80"},
+        {"pair split between reads", {u"a\xD83D", u"\xDE00z"}, false, "a\xF0\x9F\x98\x80z"},
+        {"high surrogate followed by a letter",
+         {u"\xD83D", u"A"},
+         false,
+         "\xEF\xBF\xBD"
+         "A"},
+        {"two high surrogates and a low one",
+         {u"\xD83D\xD83D\xDE00"},
+         false,
+         "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+        {"lone low surrogate", {u"\xDE00x"}, false, "\xEF\xBF\xBDx"},
+        {"high surrogate still waiting at the end", {u"ok\xD83D"}, true, "ok\xEF\xBF\xBD"},
+        {"nothing waiting at the end", {u"ok"}, true, "ok"},
+    };
+    for (const ToUtf8Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(hex(toUtf8(c.pieces, c.finish)), hex(c.expected));
+    }
+}
+
+struct ConsoleCase {
+    const char* name;
+    std::vector<std::u16string> reads;
+    std::string expected;
+    size_t endsAtRead;  // the read that held Ctrl+Z, or reads.size() when none did
+};
+
+TEST(ConsoleToUtf8, CtrlZEndsTheInputAfterWhatCameBeforeIt) {
+    const ConsoleCase cases[] = {
+        {"lines without Ctrl+Z", {u"j\r\n", u"\u00C5r\r\n"}, "j\r\n\xC3\x85r\r\n", 2},
+        {"Ctrl+Z alone on a line", {u"j\r\n", u"\x1A\r\n"}, "j\r\n", 1},
+        {"text before Ctrl+Z is kept, its line end and the rest are not",
+         {u"bl\u00E5\x1A\r\n"},
+         "bl\xC3\xA5",
+         0},
+        {"text after Ctrl+Z on the same line is dropped",
+         {u"a\x1A"
+          u"b\r\n"},
+         "a",
+         0},
+        {"half a pair before Ctrl+Z becomes a mark", {u"x\xD83D", u"\x1A\r\n"}, "x\xEF\xBF\xBD", 1},
+    };
+    for (const ConsoleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Utf16Decoder state;
+        std::string out;
+        size_t read = 0;
+        while (read < c.reads.size() && consoleToUtf8(state, c.reads[read], out))
+            ++read;
+        EXPECT_EQ(hex(out), hex(c.expected));
+        EXPECT_EQ(read, c.endsAtRead);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+#include <windows.h>
+
+#include <cstdio>
+
+#include "output/files.h"
+
+namespace files {
+namespace {
+
+// The program names its files itself (plain names in the current folder), but the wide API is
+// the one that takes any name as it is.
+std::wstring wide(std::string_view name) {
+    std::wstring text;
+    int size =
+        MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
+    if (size <= 0) return text;
+    text.resize(static_cast<size_t>(size));
+    MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), text.data(), size);
+    return text;
+}
+
+std::string narrow(std::wstring_view text) {
+    std::string bytes;
+    int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
+                                   0, nullptr, nullptr);
+    if (size <= 0) return bytes;
+    bytes.resize(static_cast<size_t>(size));
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
+                        nullptr, nullptr);
+    return bytes;
+}
+
+// A temporary name beside the target that no other run is likely to pick.
+std::string tempName(const std::string& target, unsigned attempt) {
+    unsigned long long salt = static_cast<unsigned long long>(GetCurrentProcessId()) * 1000003ull +
+                              GetTickCount64() * 7919ull + attempt * 104729ull;
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".%llx.tmp", salt & 0xffffffffffull);
+    return "." + target + suffix;
+}
+
+HANDLE handleOf(const Replacement& file) {
+    return reinterpret_cast<HANDLE>(file.handle);
+}
+
+// The message of one language, or nothing if the system has none in it.
+std::string message(DWORD code, DWORD language) {
+    wchar_t* text = nullptr;
+    DWORD size = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, language, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    if (size == 0 || text == nullptr) return {};
+    std::wstring_view view(text, size);
+    // System messages end in CR LF, sometimes after a blank; the error line has its own end.
+    while (!view.empty() && (view.back() == L'\r' || view.back() == L'\n' || view.back() == L' ')) {
+        view.remove_suffix(1);
+    }
+    std::string bytes = narrow(view);
+    LocalFree(text);
+    return bytes;
+}
+
+}  // namespace
+
+Code beginReplace(std::string_view name, Replacement& file) {
+    file.target.assign(name);
+    std::wstring target = wide(file.target);
+
+    DWORD attributes = GetFileAttributesW(target.c_str());
+    bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (!exists) {
+        DWORD code = GetLastError();
+        if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) return code;
+    }
+    if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return isDirectory;
+    if (exists) {
+        // Opening it for writing tells whether we may: a read-only file, or one that another
+        // program holds open without sharing it for writing, is refused here, before anything
+        // has been written.
+        HANDLE probe = CreateFileW(target.c_str(), GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (probe == INVALID_HANDLE_VALUE) return GetLastError();
+        CloseHandle(probe);
+    }
+
+    for (unsigned attempt = 0;; ++attempt) {
+        std::string temp = tempName(file.target, attempt);
+        // Other programs may read and write the file while it is open, as with any text file
+        // that an editor has open; the new file is a plain one, not read-only.
+        HANDLE handle = CreateFileW(wide(temp).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            DWORD code = GetLastError();
+            if ((code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) && attempt < 100) {
+                continue;
+            }
+            return code;
+        }
+        file.temp = std::move(temp);
+        file.handle = reinterpret_cast<intptr_t>(handle);
+        return 0;
+    }
+}
+
+Code writeBytes(Replacement& file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        DWORD done = 0;
+        DWORD size = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1u << 30));
+        if (!WriteFile(handleOf(file), bytes.data(), size, &done, nullptr)) return GetLastError();
+        if (done == 0) return ERROR_DISK_FULL;
+        bytes.remove_prefix(done);
+    }
+    return 0;
+}
+
+Code finishReplace(Replacement& file) {
+    if (!FlushFileBuffers(handleOf(file))) return GetLastError();
+    HANDLE handle = handleOf(file);
+    file.handle = -1;
+    if (!CloseHandle(handle)) return GetLastError();
+    // The rename replaces the old file in one step and returns only once it is on the disk.
+    if (!MoveFileExW(wide(file.temp).c_str(), wide(file.target).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return GetLastError();
+    }
+    file.temp.clear();
+    return 0;
+}
+
+void abandonReplace(Replacement& file) {
+    if (file.handle != -1) CloseHandle(handleOf(file));
+    file.handle = -1;
+    if (!file.temp.empty()) DeleteFileW(wide(file.temp).c_str());
+    file.temp.clear();
+}
+
+std::string describe(Code code) {
+    if (code > 0 && code <= 0xFFFFFFFF) {
+        auto system = static_cast<DWORD>(code);
+        std::string text = message(system, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+        // Where US English is not installed, the system's own choice of language.
+        if (text.empty()) text = message(system, 0);
+        if (!text.empty()) return text;
+    }
+    return "winapi error #" + std::to_string(code);
+}
+
+}  // namespace files
