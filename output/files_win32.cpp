@@ -73,6 +73,11 @@ Code beginReplace(std::string_view name, Replacement& file) {
         if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) return code;
     }
     if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return isDirectory;
+    // Windows refuses to write a read-only file and to rename over it; saying so here, as the
+    // system says it, keeps the old file and reports the failure as one to open it. (Checked
+    // directly because a process that may write anything, such as Wine run by root, would
+    // otherwise get through.)
+    if (exists && (attributes & FILE_ATTRIBUTE_READONLY)) return ERROR_ACCESS_DENIED;
     if (exists) {
         // Opening it for writing tells whether we may: a read-only file, or one that another
         // program holds open without sharing it for writing, is refused here, before anything
