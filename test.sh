@@ -4,3 +4,4 @@ set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps
 tools/test-linux
+tools/test-windows
