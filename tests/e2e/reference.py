@@ -107,6 +107,7 @@ class Dialogue:
     def __init__(self, data: bytes):
         self.src = LineSource(data)
         self.out = bytearray()
+        self.waits = []  # how much output stands before each read
 
     # Output forms
     def put(self, text: bytes):
@@ -119,8 +120,12 @@ class Dialogue:
         self.out += b"\n"
 
     # Reading forms
+    def read(self):
+        self.waits.append(len(self.out))
+        return self.src.read()
+
     def line(self) -> bytes:
-        line = self.src.read()
+        line = self.read()
         if line is None:
             raise Stop()
         return line
@@ -234,7 +239,7 @@ class Dialogue:
         """Returns (title, records), or None when the author declines."""
         self.put(OPENING)
         self.put(PROMPT_CONTINUE)
-        if self.src.read() != b"j":
+        if self.read() != b"j":
             return None
         self.blank()
         self.put(PROMPT_TITLE)
@@ -317,6 +322,7 @@ class Expected:
     status: int
     error: str = None       # the error line without its time stamp and line feed
     files: dict = None      # {"config.js": bytes, "bildeliste.txt": bytes}, None: untouched
+    waits: list = None      # the length of the output that stands before each read
 
 
 def run(data: bytes) -> Expected:
@@ -326,12 +332,12 @@ def run(data: bytes) -> Expected:
     except Stop:
         dialogue.blank()
         reason = LINE_TOO_LONG if dialogue.src.stopped == "too long" else ENDED_EARLY
-        return Expected(bytes(dialogue.out), 1, reason)
+        return Expected(bytes(dialogue.out), 1, reason, None, dialogue.waits)
     if finished is None:
-        return Expected(bytes(dialogue.out), 0)
+        return Expected(bytes(dialogue.out), 0, None, None, dialogue.waits)
     title, records = finished
     dialogue.put(FAREWELL)
-    dialogue.src.read()  # Enter, or whatever comes
+    dialogue.read()  # Enter, or whatever comes
     files = {"config.js": render_config(title, records),
              "bildeliste.txt": render_picture_list(records)}
-    return Expected(bytes(dialogue.out), 0, None, files)
+    return Expected(bytes(dialogue.out), 0, None, files, dialogue.waits)
