@@ -6,7 +6,7 @@ import random
 import threading
 
 import reference as ref
-from harness import Failure, Folder, Skip, add_case, case, compare, expect, run, show
+from harness import Failure, Folder, Result, Skip, add_case, case, compare, expect, run, show
 
 GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "golden", "typical")
 OLD_FILES = {"config.js": b"let myTitle = \"old\";\n// the previous quiz\n",
@@ -83,16 +83,11 @@ def golden_typical(ctx):
 @case("golden/reference-model-agrees")
 def golden_model(ctx):
     exp = ref.run(golden("input.txt"))
-    problems = compare(ref_result(exp), golden("stdout.txt"), 0, None)
+    problems = compare(Result(exp.stdout, b"", exp.status), golden("stdout.txt"), 0, None)
     for name in ("config.js", "bildeliste.txt"):
         if exp.files[name] != golden(name):
             problems.append(f"the model's {name} differs from the golden one")
     expect(problems, "the reference model disagrees with the hand-checked transcript")
-
-
-def ref_result(exp):
-    from harness import Result
-    return Result(exp.stdout, b"", exp.status)
 
 
 # --- Scripted sessions against the model -----------------------------------------------------
@@ -195,7 +190,9 @@ def config_lines(config: bytes):
     return config.split(b"\n")[2:-1]
 
 
-# name -> (session items, stdout pieces that must appear, the question lines of config.js)
+# name -> (session items, stdout pieces that must appear, the question lines of config.js:
+# whole, or "... " and the end of the line; None: not checked). Files spelt out whole are in
+# EDGE_FILES.
 EDGES = {
     "headings-count-unknown-kinds": (
         quiz("T", ["x"], ["S"], [""], text("Q", ["a"], "1")),
@@ -269,6 +266,13 @@ EDGES = {
     "picture-list-one-line-per-question": (
         quiz("T", ["x"], text("Q", ["a"], "1", pic="bilde2.png"), single("S", ["a"], ["r"], ["1"])),
         [], None),
+    "only-unknown-kinds": (quiz("T", ["x"], ["S"], [""]), [], []),
+}
+EDGE_FILES = {
+    "empty-title": {"config.js": b'let myTitle = "";\nlet theQuestions = [];\n'},
+    "picture-list-one-line-per-question": {"bildeliste.txt": b"\nbilde2.png\n\n"},
+    "only-unknown-kinds": {"config.js": b'let myTitle = "T";\nlet theQuestions = [];\n',
+                           "bildeliste.txt": b"\n\n\n"},
 }
 
 
@@ -278,10 +282,8 @@ def register_edges():
             result, exp, after = check_session(ctx, lines(*items))
             contains(result.stdout, *pieces)
             config = after["config.js"][1]
-            if name == "empty-title":
-                need(config == b'let myTitle = "";\nlet theQuestions = [];\n', "empty title")
-            if name == "picture-list-one-line-per-question":
-                need(after["bildeliste.txt"][1] == b"\nbilde2.png\n\n", "bildeliste.txt")
+            for file, content in EDGE_FILES.get(name, {}).items():
+                need(after[file][1] == content, f"{file}: {after[file][1]!r}")
             if question_lines is not None:
                 got = config_lines(config)
                 need(len(got) == len(question_lines), f"question lines: {got!r}")
