@@ -13,7 +13,7 @@ import termios
 import time
 
 import reference as ref
-from harness import (Failure, Folder, Result, Skip, case, command, compare, expect, run,
+from harness import (Failure, Folder, Result, Skip, add_case, case, command, compare, expect, run,
                      shell_line)
 from test_dialogue import OLD_FILES, lines, multiple, need, quiz, single, text
 
@@ -210,20 +210,42 @@ def folder_list(ctx):
              "the folder bildeliste.txt was changed")
 
 
-@case("files/read-only-config.js-as-another-user", linux_only=True)
-def read_only(ctx):
-    setpriv = shutil.which("setpriv")
-    if os.geteuid() != 0 or not setpriv:
-        raise Skip("needs root and setpriv to run the program as user nobody")
-    with Folder() as folder:
-        os.chmod(folder.path, 0o777)
-        write_old(folder)
-        for name in OLD_FILES:
-            os.chown(folder.join(name), 65534, 65534)
-        os.chmod(folder.join("config.js"), 0o444)
-        saving_fails(ctx, folder, "open config.js: Permission denied",
-                     prefix=[setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"])
-        need(os.stat(folder.join("config.js")).st_mode & 0o7777 == 0o444, "mode changed")
+# name -> (folder mode, {old file: mode}, error line, files replaced). The files belong to
+# user nobody, who runs the program; the folder belongs to root.
+DENIED = {
+    "read-only-config.js": (0o777, {"config.js": 0o444, "bildeliste.txt": 0o644},
+                            "open config.js: Permission denied", False),
+    "read-only-folder-writable-files": (0o555, {"config.js": 0o666, "bildeliste.txt": 0o666},
+                                        "open config.js: Permission denied", False),
+    "read-only-folder-no-files": (0o555, {}, "open config.js: Permission denied", False),
+    "read-only-bildeliste.txt": (0o777, {"config.js": 0o644, "bildeliste.txt": 0o444},
+                                 "open bildeliste.txt: Permission denied", True),
+}
+
+
+def register_denied():
+    for name, (folder_mode, old_modes, error, config_replaced) in DENIED.items():
+        def check(ctx, folder_mode=folder_mode, old_modes=old_modes, error=error,
+                  config_replaced=config_replaced):
+            setpriv = shutil.which("setpriv")
+            if os.geteuid() != 0 or not setpriv:
+                raise Skip("needs root and setpriv to run the program as user nobody")
+            with Folder() as folder:
+                for file, mode in old_modes.items():
+                    folder.write(file, OLD_FILES[file], mode)
+                    os.chown(folder.join(file), 65534, 65534)
+                os.chmod(folder.path, folder_mode)
+                saving_fails(ctx, folder, error,
+                             after={"config.js": FINISHED.files["config.js"]} if config_replaced
+                             else None,
+                             prefix=[setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"])
+                for file, mode in old_modes.items():
+                    need(os.stat(folder.join(file)).st_mode & 0o7777 == mode, f"{file}: mode changed")
+                os.chmod(folder.path, 0o700)
+        add_case(f"files/denied-to-another-user/{name}", check, linux_only=True)
+
+
+register_denied()
 
 
 @case("files/config.js-write-fails-part-way", linux_only=True)
