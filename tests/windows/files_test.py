@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""File and stream tests of quizkonfig.exe under Wine, with redirected standard streams.
+"""Read-only quiz files under Wine: quizkonfig.exe must refuse them with the system's message.
 
 Usage: files_test.py --program quizkonfig.exe --runner /usr/lib/wine/wine64
 
-Each case prepares a folder (old files, a folder or a read-only file under a file's name), runs
-the program there on a short scripted dialogue and checks the exit status, the error line, the
-standard output and every file left in the folder. Run with WINEPREFIX set to a prepared prefix.
+The end-to-end suite covers the other file faults under Wine; its read-only cases take another
+user, which Wine does not have. Here the files get the read-only attribute instead (Wine shows a
+file without write bits as read-only), and each case runs a short scripted dialogue and checks
+the exit status, the error line, the standard output and every file left in the folder. Run
+with WINEPREFIX set to a prepared prefix.
 """
 
 import argparse
@@ -32,11 +34,9 @@ NEW_CONFIG = (
     "[5], \"Ja!\", \"Nei.\", \"oslo.png\"));\n").encode("utf-8")
 NEW_PICTURES = b"oslo.png\n"
 
-# Longer than the new files, so that any old byte left after the new end would show.
 OLD_CONFIG = b"let myTitle = \"gammel\";\nlet theQuestions = [];\n" + b"// gammel\n" * 40
 OLD_PICTURES = b"gammel.png\n" * 10
 
-FAREWELL = "Spørsmålene er lagret. Ha det bra.\nTrykk ENTER for å avslutte\n".encode("utf-8")
 LAST_PROMPT = "Lage mer spørsmål? (j/n): ".encode("utf-8")
 
 # What the system says for ERROR_ACCESS_DENIED: Windows' wording, and Wine's.
@@ -44,46 +44,32 @@ ACCESS_DENIED = ("Access is denied.", "Access denied.")
 
 STAMP = r"\d{4}/\d\d/\d\d \d\d:\d\d:\d\d "
 
-FOLDER = "folder"  # a folder stands under the file's name
-
 
 def error_line(operation, name, reasons):
     alternatives = "|".join(re.escape(reason) for reason in reasons)
     return re.compile(f"{STAMP}{operation} {re.escape(name)}: (?:{alternatives})\n")
 
 
-# name, what the folder holds first, how the input comes, how the output goes, the expected
-# status, error line (None for none), whether the farewell is printed, and the files afterwards.
+# name, what the folder holds first, the expected error line, and the files afterwards.
 CASES = [
-    ("old files are replaced whole", {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES},
-     "pipe", "pipe", 0, None, True, {"config.js": NEW_CONFIG, "bildeliste.txt": NEW_PICTURES}),
-    ("input from a file, no old files", {}, "file", "pipe", 0, None, True,
-     {"config.js": NEW_CONFIG, "bildeliste.txt": NEW_PICTURES}),
-    ("a reader that goes away does not stop the run", {"config.js": OLD_CONFIG}, "pipe",
-     "closed", 0, None, None, {"config.js": NEW_CONFIG, "bildeliste.txt": NEW_PICTURES}),
-    ("a folder named config.js", {"config.js": FOLDER, "bildeliste.txt": OLD_PICTURES}, "pipe",
-     "pipe", 1, error_line("open", "config.js", ["is a directory"]), False,
-     {"config.js": FOLDER, "bildeliste.txt": OLD_PICTURES}),
     ("a read-only config.js",
-     {"config.js": ("read-only", OLD_CONFIG), "bildeliste.txt": OLD_PICTURES}, "pipe", "pipe",
-     1, error_line("open", "config.js", ACCESS_DENIED), False,
+     {"config.js": ("read-only", OLD_CONFIG), "bildeliste.txt": OLD_PICTURES},
+     error_line("open", "config.js", ACCESS_DENIED),
      {"config.js": ("read-only", OLD_CONFIG), "bildeliste.txt": OLD_PICTURES}),
-    ("a folder named bildeliste.txt", {"config.js": OLD_CONFIG, "bildeliste.txt": FOLDER},
-     "pipe", "pipe", 1, error_line("open", "bildeliste.txt", ["is a directory"]), False,
-     {"config.js": NEW_CONFIG, "bildeliste.txt": FOLDER}),
-    ("a read-only bildeliste.txt",
-     {"config.js": OLD_CONFIG, "bildeliste.txt": ("read-only", OLD_PICTURES)}, "pipe", "pipe",
-     1, error_line("open", "bildeliste.txt", ACCESS_DENIED), False,
+    ("a read-only bildeliste.txt after config.js was written",
+     {"config.js": OLD_CONFIG, "bildeliste.txt": ("read-only", OLD_PICTURES)},
+     error_line("open", "bildeliste.txt", ACCESS_DENIED),
      {"config.js": NEW_CONFIG, "bildeliste.txt": ("read-only", OLD_PICTURES)}),
+    ("both read-only: the first one stops the run",
+     {"config.js": ("read-only", OLD_CONFIG), "bildeliste.txt": ("read-only", OLD_PICTURES)},
+     error_line("open", "config.js", ACCESS_DENIED),
+     {"config.js": ("read-only", OLD_CONFIG), "bildeliste.txt": ("read-only", OLD_PICTURES)}),
 ]
 
 
 def prepare(folder, contents):
     for name, content in contents.items():
         path = os.path.join(folder, name)
-        if content == FOLDER:
-            os.mkdir(path)
-            continue
         read_only = isinstance(content, tuple)
         with open(path, "wb") as f:
             f.write(content[1] if read_only else content)
@@ -95,9 +81,6 @@ def found(folder):
     contents = {}
     for name in sorted(os.listdir(folder)):
         path = os.path.join(folder, name)
-        if os.path.isdir(path):
-            contents[name] = FOLDER
-            continue
         data = open(path, "rb").read()
         writable = os.stat(path).st_mode & (stat.S_IWUSR | stat.S_IWGRP | stat.S_IWOTH)
         contents[name] = data if writable else ("read-only", data)
@@ -105,41 +88,21 @@ def found(folder):
 
 
 def run_case(program, runner, case):
-    name, before, stdin_kind, stdout_kind, status, error, farewell, after = case
+    name, before, error, after = case
     folder = tempfile.mkdtemp(prefix="quizkonfig-files-")
-    env = dict(os.environ, WINEDEBUG="-all")
     try:
         prepare(folder, before)
-        command = [runner, program]
-        if stdin_kind == "file":
-            with tempfile.TemporaryFile() as answers:
-                answers.write(ANSWERS)
-                answers.seek(0)
-                result = subprocess.run(command, cwd=folder, stdin=answers, capture_output=True,
-                                        timeout=TIMEOUT, env=env)
-        elif stdout_kind == "closed":
-            process = subprocess.Popen(command, cwd=folder, stdin=subprocess.PIPE,
-                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
-            process.stdout.close()  # nobody reads the dialogue
-            _, stderr = process.communicate(ANSWERS, timeout=TIMEOUT)
-            result = subprocess.CompletedProcess(command, process.returncode, b"", stderr)
-        else:
-            result = subprocess.run(command, cwd=folder, input=ANSWERS, capture_output=True,
-                                    timeout=TIMEOUT, env=env)
-
+        result = subprocess.run([runner, program], cwd=folder, input=ANSWERS,
+                                capture_output=True, timeout=TIMEOUT,
+                                env=dict(os.environ, WINEDEBUG="-all"))
         problems = []
-        if result.returncode != status:
-            problems.append(f"exit status {result.returncode}, expected {status}")
+        if result.returncode != 1:
+            problems.append(f"exit status {result.returncode}, expected 1")
         stderr = result.stderr.decode("utf-8", errors="replace")
-        if error is None and stderr:
-            problems.append(f"unexpected standard error {stderr!r}")
-        if error is not None and not error.fullmatch(stderr):
+        if not error.fullmatch(stderr):
             problems.append(f"standard error {stderr!r} does not match {error.pattern!r}")
-        if b"\r" in result.stdout:
-            problems.append("standard output has a carriage return")
-        if farewell is True and not result.stdout.endswith(LAST_PROMPT + FAREWELL):
-            problems.append(f"standard output ends {result.stdout[-120:]!r}, not in the farewell")
-        if farewell is False and not result.stdout.endswith(LAST_PROMPT):
+        # The dialogue up to the last prompt, no farewell.
+        if not result.stdout.endswith(LAST_PROMPT) or b"\r" in result.stdout:
             problems.append(f"standard output ends {result.stdout[-120:]!r}, not in the last "
                             "prompt")
         left = found(folder)
@@ -147,9 +110,6 @@ def run_case(program, runner, case):
             problems.append(f"the folder holds {left!r}\n  expected {after!r}")
         return problems
     finally:
-        for root, dirs, files in os.walk(folder):
-            for entry in dirs + files:
-                os.chmod(os.path.join(root, entry), 0o755)
         shutil.rmtree(folder, ignore_errors=True)
 
 
