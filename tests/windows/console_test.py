@@ -62,13 +62,26 @@ def wait_for(window, wanted, timeout):
         time.sleep(0.1)
 
 
-def start(program, runner, folder, name):
+def wait_for_file(path, ending, timeout):
+    """Waits until the file at `path` ends with the bytes `ending`."""
+    deadline = time.monotonic() + timeout
+    while True:
+        content = open(path, "rb").read() if os.path.exists(path) else b""
+        if content.endswith(ending):
+            return content
+        if time.monotonic() > deadline:
+            raise Failure(f"waited {timeout:.0f} s for {path} to end with {ending!r}; it holds "
+                          f"{content[-300:]!r}")
+        time.sleep(0.1)
+
+
+def start(program, runner, folder, name, redirect=""):
     # The terminal must not take Ctrl+Z for itself, and Wine draws the console in the locale's
     # encoding, so it gets UTF-8. The window stays open after the program ends, so that the
     # last screen and the exit status can be read.
     command = (f"stty susp undef; "
-               f"LC_ALL=C.UTF-8 WINEDEBUG=-all {shlex.quote(runner)} {shlex.quote(program)}; "
-               f"echo \"[exit $?]\"; exec sleep 3600")
+               f"LC_ALL=C.UTF-8 WINEDEBUG=-all {shlex.quote(runner)} {shlex.quote(program)}"
+               f"{redirect}; echo \"[exit $?]\"; exec sleep 3600")
     tmux("new-session", "-d", "-s", name, "-x", "200", "-y", "50", "-c", folder,
          "sh", "-c", command)
     return name
@@ -182,7 +195,44 @@ def session_ctrl_z_at_start(window, folder):
     return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES}
 
 
-SESSIONS = [session_norwegian_letters, session_ctrl_z, session_ctrl_z_at_start]
+# Typed on the console, written to a file: the answers arrive as UTF-8 (a character outside the
+# 16-bit range, which the console hands over as a surrogate pair, included), and the dialogue
+# goes to the file as the same bytes as from redirected input, with single line feeds.
+def session_output_to_file(window, folder):
+    out = os.path.join(folder, "out.txt")
+    typed = []
+    steps = [("Fortsette? (j/n): ", "j"),
+             ("Hva skal quizen hete?: ", "Fest 🎉 på Ærø"),
+             ("Hvilken type spørsmål er dette? (s: single choice / m: multiple choice / t: text): ",
+              "x"),
+             ("Lage mer spørsmål? (j/n): ", "n"),
+             ("Trykk ENTER for å avslutte\n", "")]
+    for prompt, answer in steps:
+        timeout = STEP_TIMEOUT if typed else FIRST_SCREEN_TIMEOUT
+        wait_for_file(out, prompt.encode("utf-8"), timeout)
+        type_line(window, answer)
+        typed.append(answer)
+    shown = wait_for(window, "[exit 0]", STEP_TIMEOUT)
+    stdout = ("\nQUIZ Konfigurator\n\n"
+              "Advarsel! Denne konfiguratoren vil slette config-fila som evnt ligger\n"
+              "i denne mappen, og dermed alle tidligere lagde spørsmål\n\n"
+              "Fortsette? (j/n): \n"
+              "Hva skal quizen hete?: \n"
+              "Spørsmål 1:\n------------------------\n"
+              "Hvilken type spørsmål er dette? (s: single choice / m: multiple choice / t: "
+              "text): \n\n\n"
+              "Lage mer spørsmål? (j/n): "
+              "Spørsmålene er lagret. Ha det bra.\nTrykk ENTER for å avslutte\n")
+    return shown, {
+        "config.js": "let myTitle = \"Fest 🎉 på Ærø\";\nlet theQuestions = [];\n".encode("utf-8"),
+        "bildeliste.txt": b"\n",
+        "out.txt": stdout.encode("utf-8"),
+    }
+
+
+SESSIONS = [session_norwegian_letters, session_ctrl_z, session_ctrl_z_at_start,
+            session_output_to_file]
+REDIRECTS = {session_output_to_file: " > out.txt"}
 
 
 def run(session, program, runner, show):
@@ -193,7 +243,7 @@ def run(session, program, runner, show):
             f.write(OLD_CONFIG)
         with open(os.path.join(folder, "bildeliste.txt"), "wb") as f:
             f.write(OLD_PICTURES)
-        window = start(program, runner, folder, name)
+        window = start(program, runner, folder, name, REDIRECTS.get(session, ""))
         shown, expected = session(window, folder)
         found = files_in(folder)
         if found != expected:
