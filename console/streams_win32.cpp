@@ -8,23 +8,23 @@
 
 namespace {
 
-// One standard stream: its handle, whether it is a console window, and the character that a
-// conversion has begun but not yet finished.
+// One standard stream: its handle, and whether it is a console window (which takes and gives
+// UTF-16) or a file or pipe (which takes and gives our bytes as they are).
 struct Stream {
     HANDLE handle = INVALID_HANDLE_VALUE;
     bool console = false;
 };
 
 struct Input : Stream {
-    Utf16Decoder decoder;
-    std::string ready;  // converted console text not yet handed to the line reader
-    size_t taken = 0;   // how much of `ready` has been handed out
+    Utf16Decoder decoder;  // half of a surrogate pair, when a read ended between the two
+    std::string ready;     // converted console text not yet handed to the line reader
+    size_t taken = 0;      // how much of `ready` has been handed out
     bool ended = false;
 };
 
 struct Output : Stream {
-    Utf8Decoder decoder;
-    std::u16string wide;
+    Utf8Decoder decoder;  // a UTF-8 sequence that the last write ended inside
+    std::u16string wide;  // the converted text of one write, kept to save allocations
 };
 
 template <class S>
@@ -55,7 +55,7 @@ Output& error() {
 
 // Reads more text from the console into `in.ready`. Returns false when there is no more.
 bool readConsole(Input& in) {
-    // Enough for any typed line in one go; a longer one comes in several reads.
+    // A typed line longer than this comes in several reads.
     constexpr DWORD chunk = 4096;
     char16_t units[chunk];
     DWORD got = 0;
@@ -115,7 +115,7 @@ void writeToConsole(Output& out, std::string_view bytes) {
     }
 }
 
-void write(Output& out, std::string_view bytes) {
+void writeStream(Output& out, std::string_view bytes) {
     if (out.handle == INVALID_HANDLE_VALUE || out.handle == nullptr) return;
     if (out.console) {
         writeToConsole(out, bytes);
@@ -139,8 +139,8 @@ size_t readInput(char* into, size_t room) {
 }
 
 void writeOutput(std::string_view bytes) {
-    write(output(), bytes);
+    writeStream(output(), bytes);
 }
 void writeError(std::string_view bytes) {
-    write(error(), bytes);
+    writeStream(error(), bytes);
 }
