@@ -25,15 +25,16 @@ struct Replacement {
     uint32_t mode = 0;
 };
 
-// Finds the file to replace (following a symbolic link), checks that it may be written, and
-// creates the temporary file. A failure here is a failure to open the file.
+// Finds the file to replace (following a symbolic link on POSIX), checks that it may be
+// written, and creates the temporary file. A failure here is a failure to open the file.
 Code beginReplace(std::string_view name, Replacement& file);
 
 // Appends all of the bytes to the temporary file.
 Code writeBytes(Replacement& file, std::string_view bytes);
 
-// Flushes the temporary file to the disk, closes it, renames it over the target and flushes the
-// folder, so that the new file survives a crash.
+// Flushes the temporary file to the disk, closes it, renames it over the target and gets the
+// rename to the disk too (a folder flush on POSIX, a write-through rename on Windows), so that
+// the new file survives a crash.
 Code finishReplace(Replacement& file);
 
 // After a failure: closes and removes the temporary file; the target is untouched.

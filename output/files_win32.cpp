@@ -79,10 +79,10 @@ Code beginReplace(std::string_view name, Replacement& file) {
     // otherwise get through.)
     if (exists && (attributes & FILE_ATTRIBUTE_READONLY)) return ERROR_ACCESS_DENIED;
     if (exists) {
-        // Opening it for writing tells whether we may: a read-only file, or one that another
-        // program holds open without sharing it for writing, is refused here, before anything
-        // has been written.
-        HANDLE probe = CreateFileW(target.c_str(), GENERIC_WRITE,
+        // Opening it for writing and deleting tells whether the rename at the end will be
+        // allowed: a file that we may not write, or that another program holds open without
+        // sharing it, is refused here, before anything has been written.
+        HANDLE probe = CreateFileW(target.c_str(), GENERIC_WRITE | DELETE,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (probe == INVALID_HANDLE_VALUE) return GetLastError();

@@ -1,18 +1,20 @@
 #!/usr/bin/env python3
-"""Read-only quiz files under Wine: quizkonfig.exe must refuse them with the system's message.
+"""Quiz files that Windows will not let quizkonfig.exe replace, under Wine.
 
-Usage: files_test.py --program quizkonfig.exe --runner /usr/lib/wine/wine64
+Usage: files_test.py --program quizkonfig.exe --holder hold_file.exe --runner /usr/lib/wine/wine64
 
 The end-to-end suite covers the other file faults under Wine; its read-only cases take another
 user, which Wine does not have. Here the files get the read-only attribute instead (Wine shows a
-file without write bits as read-only), and each case runs a short scripted dialogue and checks
-the exit status, the error line, the standard output and every file left in the folder. Run
-with WINEPREFIX set to a prepared prefix.
+file without write bits as read-only), or another Windows program (hold_file.exe) holds one open
+without sharing it. Each case runs a short scripted dialogue and checks the exit status, the
+error line with the system's message, the standard output and every file left in the folder.
+Run with WINEPREFIX set to a prepared prefix.
 """
 
 import argparse
 import os
 import re
+import select
 import shutil
 import stat
 import subprocess
@@ -39,8 +41,11 @@ OLD_PICTURES = b"gammel.png\n" * 10
 
 LAST_PROMPT = "Lage mer spørsmål? (j/n): ".encode("utf-8")
 
-# What the system says for ERROR_ACCESS_DENIED: Windows' wording, and Wine's.
+# What the system says for ERROR_ACCESS_DENIED and ERROR_SHARING_VIOLATION: Windows' wording,
+# and Wine's.
 ACCESS_DENIED = ("Access is denied.", "Access denied.")
+SHARING_VIOLATION = ("The process cannot access the file because it is being used by another "
+                     "process.", "Sharing violation.")
 
 STAMP = r"\d{4}/\d\d/\d\d \d\d:\d\d:\d\d "
 
@@ -50,21 +55,42 @@ def error_line(operation, name, reasons):
     return re.compile(f"{STAMP}{operation} {re.escape(name)}: (?:{alternatives})\n")
 
 
-# name, what the folder holds first, the expected error line, and the files afterwards.
+# name, what the folder holds first, the file that another program holds open and what it
+# shares (or None), the expected error line, and the files afterwards.
 CASES = [
     ("a read-only config.js",
-     {"config.js": ("read-only", OLD_CONFIG), "bildeliste.txt": OLD_PICTURES},
+     {"config.js": ("read-only", OLD_CONFIG), "bildeliste.txt": OLD_PICTURES}, None,
      error_line("open", "config.js", ACCESS_DENIED),
      {"config.js": ("read-only", OLD_CONFIG), "bildeliste.txt": OLD_PICTURES}),
     ("a read-only bildeliste.txt after config.js was written",
-     {"config.js": OLD_CONFIG, "bildeliste.txt": ("read-only", OLD_PICTURES)},
+     {"config.js": OLD_CONFIG, "bildeliste.txt": ("read-only", OLD_PICTURES)}, None,
      error_line("open", "bildeliste.txt", ACCESS_DENIED),
      {"config.js": NEW_CONFIG, "bildeliste.txt": ("read-only", OLD_PICTURES)}),
     ("both read-only: the first one stops the run",
      {"config.js": ("read-only", OLD_CONFIG), "bildeliste.txt": ("read-only", OLD_PICTURES)},
-     error_line("open", "config.js", ACCESS_DENIED),
+     None, error_line("open", "config.js", ACCESS_DENIED),
      {"config.js": ("read-only", OLD_CONFIG), "bildeliste.txt": ("read-only", OLD_PICTURES)}),
+    ("config.js held open for reading only",
+     {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES}, ("config.js", "read"),
+     error_line("open", "config.js", SHARING_VIOLATION),
+     {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES}),
+    ("bildeliste.txt held open without sharing",
+     {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES}, ("bildeliste.txt", "none"),
+     error_line("open", "bildeliste.txt", SHARING_VIOLATION),
+     {"config.js": NEW_CONFIG, "bildeliste.txt": OLD_PICTURES}),
 ]
+
+
+def hold(runner, holder, folder, name, sharing, env):
+    """Starts hold_file.exe on `name` and waits until it has the file open."""
+    process = subprocess.Popen([runner, holder, name, sharing], cwd=folder, env=env,
+                               stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    ready, _, _ = select.select([process.stdout], [], [], TIMEOUT)
+    if not ready or process.stdout.readline() != b"held\n":
+        process.kill()
+        process.wait()
+        raise RuntimeError(f"hold_file.exe did not open {name}")
+    return process
 
 
 def prepare(folder, contents):
@@ -87,14 +113,21 @@ def found(folder):
     return contents
 
 
-def run_case(program, runner, case):
-    name, before, error, after = case
+def run_case(program, holder, runner, case):
+    name, before, held, error, after = case
     folder = tempfile.mkdtemp(prefix="quizkonfig-files-")
+    env = dict(os.environ, WINEDEBUG="-all")
+    holding = None
     try:
         prepare(folder, before)
+        if held:
+            holding = hold(runner, holder, folder, *held, env)
         result = subprocess.run([runner, program], cwd=folder, input=ANSWERS,
-                                capture_output=True, timeout=TIMEOUT,
-                                env=dict(os.environ, WINEDEBUG="-all"))
+                                capture_output=True, timeout=TIMEOUT, env=env)
+        if holding:
+            holding.stdin.close()
+            holding.wait(timeout=TIMEOUT)
+            holding = None
         problems = []
         if result.returncode != 1:
             problems.append(f"exit status {result.returncode}, expected 1")
@@ -110,19 +143,24 @@ def run_case(program, runner, case):
             problems.append(f"the folder holds {left!r}\n  expected {after!r}")
         return problems
     finally:
+        if holding:
+            holding.kill()
+            holding.wait()
         shutil.rmtree(folder, ignore_errors=True)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program", required=True)
+    parser.add_argument("--holder", required=True, help="hold_file.exe")
     parser.add_argument("--runner", required=True)
     args = parser.parse_args()
     program = os.path.abspath(args.program)
+    holder = os.path.abspath(args.holder)
 
     passed = failed = 0
     for case in CASES:
-        problems = run_case(program, args.runner, case)
+        problems = run_case(program, holder, args.runner, case)
         if problems:
             failed += 1
             print(f"FAIL {case[0]}\n" + "\n".join("    " + p for p in problems))
