@@ -3,10 +3,11 @@
 
 The program runs once under the preloaded library fail_nth.so to list the file operations that a
 save makes in the quiz folder; then once more for each of them, with that one operation failing,
-once with EIO and once with ENOSPC. After every run:
+once with EIO and once with ENOSPC. It does so twice: over earlier, longer files, and in an
+empty folder. After every run:
 
-- config.js and bildeliste.txt each hold either exactly their old bytes or exactly the new ones,
-  and the new ones only once the file's rename has gone through;
+- config.js and bildeliste.txt each hold either exactly their old bytes (or are still missing)
+  or exactly the new ones, and the new ones only once the file's rename has gone through;
 - nothing but the two files is left in the folder (no temporary file);
 - a failure that can lose data gives exit status 1, no farewell on standard output and one error
   line on standard error naming the operation ("open" or "write") and the file;
@@ -91,10 +92,10 @@ def run(program, preload, folder, answers, env_extra):
     )
 
 
-def prepared_folder(parent, name):
+def prepared_folder(parent, name, old):
     folder = os.path.join(parent, name)
     os.mkdir(folder)
-    for file_name, content in old_files().items():
+    for file_name, content in old.items():
         with open(os.path.join(folder, file_name), "wb") as f:
             f.write(content)
     return folder
@@ -130,13 +131,23 @@ def main():
     program = os.path.abspath(args.program)
     preload = os.path.abspath(args.preload)
     answers = session()
-    old = old_files()
     failures = []
+    for scenario, old in (("over earlier files", old_files()), ("in an empty folder", {})):
+        failures += fail_each(program, preload, answers, scenario, old)
 
+    if failures:
+        print("\n".join(failures))
+        print(f"FAILED: {len(failures)} run(s)")
+        sys.exit(1)
+    print("every failure left each file old or new, whole, and no temporary file")
+
+
+def fail_each(program, preload, answers, scenario, old):
+    failures = []
     with tempfile.TemporaryDirectory(prefix="quiz-faults-") as parent:
         # A run without failures: the new files, and the list of operations to fail.
         log = os.path.join(parent, "operations.log")
-        folder = prepared_folder(parent, "clean")
+        folder = prepared_folder(parent, "clean", old)
         clean = run(program, preload, folder, answers, {"QUIZ_FAIL_LOG": log})
         if clean.returncode != 0 or FAREWELL not in clean.stdout:
             sys.exit(f"the run without failures did not finish: status {clean.returncode}, "
@@ -150,13 +161,15 @@ def main():
         for _, kind, name in operations:
             current = file_of(name, current)
             seen.setdefault(current, set()).add(kind)
-        needed = {"open", "create", "chmod", "write", "flush", "close-written", "rename",
-                  "open-folder", "flush-folder"}
+        needed = {"create", "write", "flush", "close-written", "rename", "open-folder",
+                  "flush-folder"}
+        if old:
+            needed |= {"open", "chmod"}  # the existing file is checked and its mode kept
         for file_name in FILES:
             missing = needed - seen.get(file_name, set())
             if missing:
                 sys.exit(f"the library saw no {sorted(missing)} for {file_name}; log: {operations}")
-        for file_name in FILES:
+        for file_name in old:
             if new[file_name] == old[file_name]:
                 sys.exit(f"{file_name}: the run without failures left the old file")
         writes = [op for op in operations if op[1] == "write" and "config.js" in op[2]]
@@ -171,47 +184,46 @@ def main():
             if kind == "rename":
                 renamed_at[current] = number
 
-        print(f"{len(operations)} file operations in a save; failing each with EIO and ENOSPC")
+        print(f"{scenario}: {len(operations)} file operations in a save; "
+              "failing each with EIO and ENOSPC")
         current = None
         for number, kind, name in operations:
             current = file_of(name, current)
             for code in (errno.EIO, errno.ENOSPC):
-                label = f"#{number} {kind} {name} failing with {errno.errorcode[code]}"
-                folder = prepared_folder(parent, f"run-{number}-{code}")
+                label = (f"{scenario}: #{number} {kind} {name} "
+                         f"failing with {errno.errorcode[code]}")
+                folder = prepared_folder(parent, f"run-{number}-{code}", old)
                 result = run(program, preload, folder, answers,
                              {"QUIZ_FAIL_AT": str(number), "QUIZ_FAIL_ERRNO": str(code)})
                 problems = check(result, folder, kind, current, number, code, old, new, renamed_at)
                 if problems:
                     failures.append(f"{label}:\n    " + "\n    ".join(problems))
                 shutil.rmtree(folder)
-
-    if failures:
-        print("\n".join(failures))
-        print(f"FAILED: {len(failures)} run(s)")
-        sys.exit(1)
-    print("every failure left each file old or new, whole, and no temporary file")
+    return failures
 
 
 def check(result, folder, kind, file_name, number, code, old, new, renamed_at):
     problems = []
-    left = sorted(os.listdir(folder))
-    if left != sorted(FILES):
-        problems.append(f"the folder holds {left}")
-
     word = ERROR_WORD[kind]
     if word is None:
         # Nothing was written through this descriptor: the save goes on as if nothing happened.
-        expected = {name: new[name] for name in FILES}
+        expected = dict(new)
     else:
-        expected = {name: new[name] if renamed_at[name] < number else old[name] for name in FILES}
+        # A file is new once its rename has gone through; before that it is as it was.
+        expected = {name: new[name] if renamed_at[name] < number else old.get(name)
+                    for name in FILES}
+
+    left = sorted(os.listdir(folder))
+    wanted = sorted(name for name in FILES if expected[name] is not None)
+    if left != wanted:
+        problems.append(f"the folder holds {left}, expected {wanted}")
     for name in FILES:
-        if not os.path.exists(os.path.join(folder, name)):
-            problems.append(f"{name} is gone")
+        if expected[name] is None or not os.path.exists(os.path.join(folder, name)):
             continue
         content = read(folder, name)
         if content != expected[name]:
-            what = "old" if expected[name] is old[name] else "new"
-            state = ("the old one" if content == old[name] else
+            what = "new" if expected[name] is new[name] else "old"
+            state = ("the old one" if content == old.get(name) else
                      "the new one" if content == new[name] else f"{len(content)} other bytes")
             problems.append(f"{name} should be the {what} file, but is {state}")
 
