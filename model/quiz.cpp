@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
+#include <new>
+
+#include "model/memory.h"
 
 std::deque<quizSpm> qStore;
 Text quizTitle;
@@ -14,9 +16,9 @@ namespace {
 constexpr size_t blockSize = 4 << 20;
 
 struct Block {
-    std::unique_ptr<char[]> bytes;
-    size_t size = 0;
-    size_t used = 0;
+    char* bytes;
+    size_t size;
+    size_t used;
 };
 
 std::vector<Block> blocks;
@@ -27,13 +29,15 @@ void* allocate(size_t size, size_t alignment) {
         size_t start = (last.used + alignment - 1) / alignment * alignment;
         if (start + size <= last.size) {
             last.used = start + size;
-            return last.bytes.get() + start;
+            return last.bytes + start;
         }
     }
-    // new[] returns memory aligned for any fundamental type, so a fresh block needs no padding.
+    // Fresh storage is aligned for any type, so a new block needs no padding.
     size_t fresh = std::max(size, blockSize);
-    blocks.push_back(Block{std::make_unique_for_overwrite<char[]>(fresh), fresh, size});
-    return blocks.back().bytes.get();
+    char* bytes = static_cast<char*>(takeStorage(fresh));
+    if (!bytes) throw std::bad_alloc();
+    blocks.push_back(Block{bytes, fresh, size});
+    return bytes;
 }
 
 template <class T>
@@ -64,5 +68,7 @@ List<int64_t> keepList(std::span<const int64_t> items) {
 void resetQuiz() {
     qStore.clear();
     quizTitle = {};
+    for (const Block& block : blocks)
+        giveBackStorage(block.bytes, block.size);
     blocks.clear();
 }
