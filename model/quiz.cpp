@@ -6,7 +6,7 @@
 
 #include "model/memory.h"
 
-std::deque<quizSpm> qStore;
+RecordStore qStore;
 Text quizTitle;
 
 namespace {
@@ -50,6 +50,15 @@ List<T> keep(std::span<const T> items) {
 
 }  // namespace
 
+void RecordStore::push_back(const quizSpm& record) {
+    if (count == chunks.size() * chunkSize) {
+        void* chunk = allocate(chunkSize * sizeof(quizSpm), alignof(quizSpm));
+        chunks.push_back(static_cast<quizSpm*>(chunk));
+    }
+    new (&chunks[count / chunkSize][count % chunkSize]) quizSpm(record);
+    ++count;
+}
+
 Text keepText(std::string_view bytes) {
     List<char> kept = keep(std::span<const char>(bytes.data(), bytes.size()));
     return {kept.data(), kept.size()};
@@ -66,7 +75,7 @@ List<int64_t> keepList(std::span<const int64_t> items) {
 }
 
 void resetQuiz() {
-    qStore.clear();
+    qStore = {};  // its chunks are in the storage given back below
     quizTitle = {};
     for (const Block& block : blocks)
         giveBackStorage(block.bytes, block.size);
