@@ -12,30 +12,49 @@ constexpr bool needsEscape(char c) {
     return c == '\\' || c == '"' || c == '\n' || c == '\r';
 }
 
-// Nonzero when one of the eight bytes of `word` is `byte`. A lane that equals it turns into zero
-// and sets its high bit in (x - ones) & ~x; other lanes can only do so after a true zero lane,
-// so the answer is exact, though not the position.
-inline uint64_t hasByte(uint64_t word, unsigned char byte) {
-    constexpr uint64_t ones = 0x0101010101010101ull;
-    uint64_t x = word ^ (ones * byte);
-    return (x - ones) & ~x & (ones << 7);
+constexpr uint64_t ones = 0x0101010101010101ull;
+constexpr uint64_t highs = ones << 7;
+
+// Can one of the eight bytes of `word` need an escape? Each test below sets the high bit of a
+// lane that matches; a lane can be set wrongly only after a lane that truly matches, so the
+// answer "no" is exact. The line feed and the carriage return are caught with the other control
+// bytes below 0x0e, which then turn out not to need an escape when looked at one by one.
+inline bool mayNeedEscape(uint64_t word) {
+    uint64_t quote = word ^ (ones * '"');
+    uint64_t backslash = word ^ (ones * '\\');
+    uint64_t control = (word - ones * ('\r' + 1)) & ~word;
+    uint64_t found = ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash) | control;
+    return (found & highs) != 0;
+}
+
+uint64_t wordAt(const char* bytes) {
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
 }
 
 // Where the next byte that needs an escape is, from `from` on, or text.size(). Escapes are rare
-// and quizzes long, so eight bytes are looked at in one step rather than one by one.
+// and quizzes long, so eight bytes are looked at in one step, and only a step that may hold one
+// is looked at byte by byte.
 size_t nextEscape(std::string_view text, size_t from) {
+    const char* bytes = text.data();
+    size_t size = text.size();
     size_t i = from;
-    for (; i + 8 <= text.size(); i += 8) {
-        uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        if (hasByte(word, '\\') | hasByte(word, '"') | hasByte(word, '\n') | hasByte(word, '\r')) {
-            break;
+    while (i + 8 <= size) {
+        if (mayNeedEscape(wordAt(bytes + i))) {
+            for (size_t step = i + 8; i < step; ++i) {
+                if (needsEscape(bytes[i])) return i;
+            }
+        } else {
+            i += 8;
         }
     }
-    for (; i < text.size(); ++i) {
-        if (needsEscape(text[i])) return i;
+    // The last bytes: the final eight, which overlap bytes already seen, are tested at once.
+    if (i < size && size >= 8 && !mayNeedEscape(wordAt(bytes + size - 8))) return size;
+    for (; i < size; ++i) {
+        if (needsEscape(bytes[i])) return i;
     }
-    return text.size();
+    return size;
 }
 
 char escapeLetter(char c) {
