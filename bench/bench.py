@@ -82,10 +82,10 @@ class Texts:
         self.pool = " ".join(rng.choice(words) for _ in range(200000))
 
     def __call__(self):
-        length = self.rng.randint(20, 76)
+        length = self.rng.randint(20, 80)  # in bytes; a Norwegian letter takes two
         start = self.rng.randrange(len(self.pool) - length)
         text = self.pool[start:start + length]
-        while len(text.encode()) > 80:
+        while len(text.encode()) > length:
             text = text[:-1]
         return text
 
@@ -120,20 +120,20 @@ def make_session(path, questions, seed=1):
                 q["points"] = [rng.randint(1, 10) if a else -rng.randint(1, 5)
                                for a in q["answers"]]
                 lines += [str(p) for p in q["points"]]
-                typed = sorted(rng.sample(range(1, 30), rng.randint(0, 3)))
+                typed = sorted(rng.sample(range(1, 30), rng.randint(0, 4)))
                 q["thresh"] = [0] + typed
                 lines += [str(t) for t in typed] + ["."]
                 q["mKomm"] = [text() for _ in q["thresh"]]
                 lines += q["mKomm"]
-            q["pic"] = f"bilder/sporsmal-{n}.png" if rng.random() < 0.5 else ""
+            q["pic"] = f"bilder/sporsmal-{n:06d}-valg.png" if rng.random() < 0.75 else ""
             q["apl"] = rng.randint(1, 5)
             lines += [q["pic"], str(q["apl"])]
         elif kind == "t":
             q["theQ"] = text()
-            q["alts"] = [text() for _ in range(rng.randint(1, 3))]
+            q["alts"] = [text() for _ in range(rng.randint(1, 4))]
             q["points"] = [rng.randint(1, 10)]
             q["rKomm"], q["fKomm"] = text(), text()
-            q["pic"] = f"bilder/tekst-{n}.jpg" if rng.random() < 0.5 else ""
+            q["pic"] = f"bilder/sporsmal-{n:06d}-tekst.jpg" if rng.random() < 0.75 else ""
             lines += [q["theQ"]] + q["alts"] + [".", str(q["points"][0]), q["rKomm"], q["fKomm"],
                                                  q["pic"]]
         if n in spot:
