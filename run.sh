@@ -2,5 +2,5 @@
 # Builds quizkonfig if needed and starts it in the current folder.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-(cd "$here" && cmake --preset default >/dev/null && cmake --build --preset default --target quizkonfig >/dev/null)
-exec "$here/build/default/quizkonfig"
+(cd "$here" && cmake --preset app >/dev/null && cmake --build --preset app >/dev/null)
+exec "$here/build/app/quizkonfig"

@@ -1,0 +1,192 @@
+"""Running the built program on given input in a fresh folder, and comparing what it did."""
+
+import difflib
+import json
+import os
+import re
+import shlex
+import subprocess
+import sys
+import tempfile
+from dataclasses import dataclass
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+STAMP = re.compile(rb"^\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} ")
+DEFAULT_TIMEOUT = 20
+
+
+class Failure(Exception):
+    """A case found the program doing something other than expected."""
+
+
+class Skip(Exception):
+    """A case cannot run on this machine; the message says why."""
+
+
+@dataclass
+class Context:
+    program: str
+    runner: list  # command prefix, empty for the native program
+
+    @property
+    def native(self) -> bool:
+        return not self.runner
+
+
+# The registry of cases: name -> (function, linux_only)
+CASES = {}
+
+
+def case(name, linux_only=False):
+    """Registers `fn(ctx)` under `name`. linux_only cases are skipped with --runner."""
+    def register(fn):
+        add_case(name, fn, linux_only)
+        return fn
+    return register
+
+
+def add_case(name, fn, linux_only=False):
+    assert name not in CASES, name
+    CASES[name] = (fn, linux_only)
+
+
+@dataclass
+class Result:
+    stdout: bytes
+    stderr: bytes
+    status: int
+
+
+def command(ctx: Context, launch=None):
+    """The command line that runs the program; `launch` (a dict for launch.py) sets the
+    file-creation mask, resource limits or signals of the process before it starts."""
+    cmd = list(ctx.runner) + [ctx.program]
+    if launch:
+        cmd = [sys.executable, "-B", os.path.join(HERE, "launch.py"), json.dumps(launch), "--"] + cmd
+    return cmd
+
+
+def run(ctx: Context, cwd: str, stdin=b"", launch=None, prefix=(), timeout=DEFAULT_TIMEOUT):
+    """Runs the program in `cwd`. `stdin` is bytes, or an open file / file descriptor."""
+    cmd = list(prefix) + command(ctx, launch)
+    data = stdin if isinstance(stdin, (bytes, bytearray)) else None
+    try:
+        proc = subprocess.run(cmd, cwd=cwd, input=data,
+                              stdin=None if data is not None else stdin,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"the program did not end within {timeout} s (hangs?)")
+    return Result(proc.stdout, proc.stderr, proc.returncode)
+
+
+class Folder:
+    """A fresh temporary folder that a case runs the program in."""
+
+    def __init__(self):
+        self._tmp = tempfile.TemporaryDirectory(prefix="quizkonfig-e2e-")
+        self.path = self._tmp.name
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        # A case may have made parts read-only or owned by another user; root can remove them.
+        self._tmp.cleanup()
+
+    def join(self, name):
+        return os.path.join(self.path, name)
+
+    def write(self, name, data: bytes, mode=None):
+        with open(self.join(name), "wb") as f:
+            f.write(data)
+        if mode is not None:
+            os.chmod(self.join(name), mode)
+
+    def snapshot(self):
+        """Everything in the folder: name -> ("file", bytes) / ("link", target) / ("dir",)."""
+        state = {}
+        for name in sorted(os.listdir(self.path)):
+            full = self.join(name)
+            if os.path.islink(full):
+                state[name] = ("link", os.readlink(full))
+            elif os.path.isdir(full):
+                state[name] = ("dir",)
+            else:
+                with open(full, "rb") as f:
+                    state[name] = ("file", f.read())
+        return state
+
+
+def show(data) -> str:
+    """Bytes as readable lines for a diff: every line end shown, odd bytes escaped."""
+    if data is None:
+        return "(none)\n"
+    if isinstance(data, str):
+        data = data.encode()
+    lines = data.split(b"\n")
+    shown = [repr(line)[2:-1] + ("\\n" if i < len(lines) - 1 else "") for i, line in enumerate(lines)]
+    if shown and shown[-1] == "":
+        shown.pop()
+    return "".join(line + "\n" for line in shown) or "(empty)\n"
+
+
+def diff(what, expected, actual) -> str:
+    exp, act = show(expected), show(actual)
+    lines = list(difflib.unified_diff(exp.splitlines(True), act.splitlines(True),
+                                      "expected " + what, "actual " + what, n=2))
+    if len(lines) > 80:
+        lines = lines[:80] + [f"... ({len(lines) - 80} more diff lines)\n"]
+    return "".join(lines)
+
+
+def stderr_problem(stderr: bytes, error) -> str:
+    """None if standard error is as expected: empty when `error` is None, otherwise exactly one
+    line of a time stamp and the text `error`."""
+    if error is None:
+        return None if stderr == b"" else diff("stderr", b"", stderr)
+    match = STAMP.match(stderr)
+    if not match:
+        return "stderr does not start with a time stamp YYYY/MM/DD HH:MM:SS:\n" + show(stderr)
+    rest = stderr[match.end():]
+    want = error.encode() + b"\n"
+    return None if rest == want else diff("stderr after the time stamp", want, rest)
+
+
+def compare(result: Result, stdout=None, status=None, error=None, before=None, after=None,
+            folder=None) -> list:
+    """Problems found, as readable texts. `stdout` None is not checked. `before`, a folder
+    snapshot from before the run, plus `after`, the files that the run must have written
+    ({name: bytes}), give the whole expected folder: nothing else may be there."""
+    problems = []
+    if status is not None and result.status != status:
+        problems.append(f"exit status: expected {status}, got {result.status}")
+    if stdout is not None and result.stdout != stdout:
+        problems.append(diff("stdout", stdout, result.stdout))
+    if (p := stderr_problem(result.stderr, error)) is not None:
+        problems.append(p)
+    if folder is not None:
+        want = dict(before or {})
+        for name, data in (after or {}).items():
+            if want.get(name, ("file",))[0] == "link":
+                continue  # a link stays a link; its target is checked by the case
+            want[name] = ("file", data)
+        got = folder.snapshot()
+        if set(got) != set(want):
+            problems.append(f"folder holds {sorted(got)}, expected {sorted(want)}")
+        for name in sorted(set(got) & set(want)):
+            if got[name] != want[name]:
+                if got[name][0] == want[name][0] == "file":
+                    problems.append(diff(name, want[name][1], got[name][1]))
+                else:
+                    problems.append(f"{name}: expected {want[name][:1]}, got {got[name][:1]}")
+    return problems
+
+
+def expect(problems, context=""):
+    if problems:
+        head = context + "\n" if context else ""
+        raise Failure(head + "\n".join(problems))
+
+
+def shell_line(cmd) -> str:
+    return " ".join(shlex.quote(c) for c in cmd)

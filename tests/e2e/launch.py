@@ -1,0 +1,25 @@
+"""Starts a command with a given file-creation mask, file-size limit or ignored signals.
+
+Usage: launch.py JSON -- COMMAND...   where JSON may hold "umask" (a number), "fsize" (bytes)
+and "ignore" (signal names). Used instead of preexec_fn, which is unsafe while the test
+runner has threads.
+"""
+
+import json
+import os
+import resource
+import signal
+import sys
+
+settings = json.loads(sys.argv[1])
+assert sys.argv[2] == "--"
+if "umask" in settings:
+    os.umask(settings["umask"])
+if "fsize" in settings:
+    resource.setrlimit(resource.RLIMIT_FSIZE, (settings["fsize"], settings["fsize"]))
+# Python itself ignores these two, and an ignored signal stays ignored across exec.
+signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
+for name in settings.get("ignore", []):
+    signal.signal(getattr(signal, name), signal.SIG_IGN)
+os.execvp(sys.argv[3], sys.argv[3:])

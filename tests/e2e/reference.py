@@ -1,0 +1,343 @@
+"""A reference model of quizkonfig, written apart from the C++ code.
+
+Given the bytes on standard input, `run` returns what the program should print on standard
+output, its exit status, the text of its error line (without the time stamp) and the contents
+of both files, or None for the files when the run must leave them untouched.
+"""
+
+from dataclasses import dataclass, field
+
+LINE_LIMIT = 64 * 1024  # the longest line, counted with its line feed
+INT64_MAX = 2**63 - 1
+INT64_MIN = -(2**63)
+UINT64_MAX = 2**64 - 1
+
+ENDED_EARLY = "Inndata tok slutt før quizen var ferdig. Ingenting er lagret."
+LINE_TOO_LONG = "En linje i inndata er for lang. Ingenting er lagret."
+
+PROMPT_CONTINUE = "Fortsette? (j/n): ".encode()
+PROMPT_TITLE = "Hva skal quizen hete?: ".encode()
+PROMPT_KIND = ("Hvilken type spørsmål er dette? (s: single choice / m: multiple choice "
+               "/ t: text): ").encode()
+PROMPT_MORE = "Lage mer spørsmål? (j/n): ".encode()
+PROMPT_QUESTION = "Skriv inn spørsmålet: ".encode()
+PROMPT_RIGHT_COMMENT = "Kommentar ved riktig svar: ".encode()
+PROMPT_WRONG_COMMENT = "Kommentar ved feil svar: ".encode()
+PROMPT_PICTURE = "Hvis du vil ha et bilde på dette spørsmålet, skriv inn filnavnet: ".encode()
+PROMPT_PER_LINE = "Angi antall svaralternativer per linje: ".encode()
+PROMPT_TEXT_POINTS = "Hvor mange poeng gir rett svar?: ".encode()
+FAREWELL = "Spørsmålene er lagret. Ha det bra.\nTrykk ENTER for å avslutte\n".encode()
+
+OPENING = ("\nQUIZ Konfigurator\n\n"
+           "Advarsel! Denne konfiguratoren vil slette config-fila som evnt ligger\n"
+           "i denne mappen, og dermed alle tidligere lagde spørsmål\n\n").encode()
+
+
+class Stop(Exception):
+    """The input stopped before the dialogue was finished."""
+
+
+class LineSource:
+    """Cuts lines out of the input bytes as the program's line reader must."""
+
+    def __init__(self, data: bytes):
+        self.data = data
+        self.pos = 0
+        self.stopped = None  # None, "ended" or "too long"
+
+    def read(self):
+        """The next line, or None once the input has ended or a line is too long."""
+        if self.stopped:
+            return None
+        rest = self.data[self.pos:]
+        feed = rest.find(b"\n")
+        if feed != -1 and feed + 1 <= LINE_LIMIT:
+            line = rest[:feed]
+            self.pos += feed + 1
+        elif len(rest) >= LINE_LIMIT:
+            self.stopped = "too long"
+            return None
+        elif not rest:
+            self.stopped = "ended"
+            return None
+        else:
+            line = rest
+            self.pos = len(self.data)
+        if line.endswith(b"\r"):
+            line = line[:-1]
+        return line
+
+
+def parse_number(line: bytes) -> int:
+    body = line[1:] if line[:1] in (b"+", b"-") else line
+    negative = line[:1] == b"-"
+    digits = b""
+    for byte in body:
+        if not 0x30 <= byte <= 0x39:
+            break
+        digits += bytes([byte])
+    if digits and int(digits) > UINT64_MAX:
+        return INT64_MIN if negative else INT64_MAX  # out of range, whatever follows
+    if not digits or len(digits) != len(body):
+        return 0
+    value = -int(digits) if negative else int(digits)
+    return max(INT64_MIN, min(INT64_MAX, value))
+
+
+def wrap64(value: int) -> int:
+    return (value + 2**63) % 2**64 - 2**63
+
+
+@dataclass
+class Record:
+    qType: bytes
+    theQ: bytes = b""
+    alts: list = field(default_factory=list)
+    answers: list = field(default_factory=list)
+    points: list = field(default_factory=list)
+    rKomm: bytes = b""
+    fKomm: bytes = b""
+    pic: bytes = b""
+    apl: int = 0
+    thresh: list = field(default_factory=list)
+    mKomm: list = field(default_factory=list)
+
+
+class Dialogue:
+    def __init__(self, data: bytes):
+        self.src = LineSource(data)
+        self.out = bytearray()
+        self.waits = []  # how much output stands before each read
+
+    # Output forms
+    def put(self, text: bytes):
+        self.out += text
+
+    def say(self, text: bytes):
+        self.out += text + b"\n"
+
+    def blank(self):
+        self.out += b"\n"
+
+    # Reading forms
+    def read(self):
+        self.waits.append(len(self.out))
+        return self.src.read()
+
+    def line(self) -> bytes:
+        line = self.read()
+        if line is None:
+            raise Stop()
+        return line
+
+    def number(self) -> int:
+        return parse_number(self.line())
+
+    def dot_list(self) -> list:
+        items = []
+        while (line := self.line()) != b".":
+            items.append(line)
+        return items
+
+    # Question entry
+    def question_and_list(self, rec: Record, intro: str):
+        self.blank()
+        self.put(PROMPT_QUESTION)
+        rec.theQ = self.line()
+        self.blank()
+        self.say(intro.encode())
+        self.say("Skriv ett enkelt punkum på en linje når du er ferdig.".encode())
+        rec.alts = self.dot_list()
+
+    def mark(self, rec: Record):
+        self.blank()
+        self.say("Velg hvilke alternativer som er riktige og hvilke som er feil.".encode())
+        self.say(b"Skriv r for riktig og f for feil:")
+        for alt in rec.alts:
+            while True:
+                self.put(alt + b": ")
+                answer = self.line()
+                if answer in (b"r", b"f"):
+                    rec.answers.append(answer == b"r")
+                    break
+                self.blank()
+                self.say(b"Vennligst svar med r eller f")
+                self.blank()
+
+    def comments(self, rec: Record):
+        self.blank()
+        self.put(PROMPT_RIGHT_COMMENT)
+        rec.rKomm = self.line()
+        self.blank()
+        self.put(PROMPT_WRONG_COMMENT)
+        rec.fKomm = self.line()
+
+    def picture(self, rec: Record):
+        self.blank()
+        self.put(PROMPT_PICTURE)
+        rec.pic = self.line()
+
+    def per_line(self, rec: Record):
+        self.blank()
+        self.put(PROMPT_PER_LINE)
+        rec.apl = self.number()
+
+    def single(self, rec: Record):
+        self.question_and_list(rec, "Skriv inn alle svaralternativene til spørsmålet. "
+                                    "Ett alternativ per linje.")
+        self.mark(rec)
+        self.blank()
+        self.say("Angi hvor mange poeng hvert riktige alternativ er:".encode())
+        for alt, right in zip(rec.alts, rec.answers):
+            if right:
+                self.put(alt + b": ")
+                rec.points.append(self.number())
+            else:
+                rec.points.append(0)
+        self.comments(rec)
+        self.picture(rec)
+        self.per_line(rec)
+
+    def multiple(self, rec: Record):
+        self.question_and_list(rec, "Skriv inn alle svaralternativene til spørsmålet. "
+                                    "Ett alternativ per linje.")
+        self.mark(rec)
+        self.blank()
+        self.say("Angi hvor mange poeng hvert alternativ gir.".encode())
+        self.say("Svaralternativer som er feil bør ha negative poeng, slik at det straffer "
+                 "seg å velge feil svar.".encode())
+        for alt, right in zip(rec.alts, rec.answers):
+            self.put(alt + (b" (riktig): " if right else b" (feil): "))
+            rec.points.append(self.number())
+        self.blank()
+        self.say("Angi grenseverdier. En verdi per linje. Avslutt med .".encode())
+        self.say("Ikke ta med 0, den er med uansett.".encode())
+        rec.thresh = [0] + [parse_number(line) for line in self.dot_list()]
+        self.blank()
+        self.say("Angi kommentarer for hvert poengnivå:".encode())
+        from_point = 0
+        for value in rec.thresh[1:]:
+            self.put(b"Poengscore %d-%d: " % (from_point, wrap64(value - 1)))
+            rec.mKomm.append(self.line())
+            from_point = value
+        self.put(b"Poengscore %d: " % from_point)
+        rec.mKomm.append(self.line())
+        self.picture(rec)
+        self.per_line(rec)
+
+    def text(self, rec: Record):
+        self.question_and_list(rec, "Skriv inn alle svaralternativene som skal gi rett svar. "
+                                    "Ett alternativ per linje.")
+        self.blank()
+        self.put(PROMPT_TEXT_POINTS)
+        rec.points.append(self.number())
+        self.comments(rec)
+        self.picture(rec)
+
+    # The interview
+    def interview(self):
+        """Returns (title, records), or None when the author declines."""
+        self.put(OPENING)
+        self.put(PROMPT_CONTINUE)
+        if self.read() != b"j":
+            return None
+        self.blank()
+        self.put(PROMPT_TITLE)
+        title = self.line()
+        records = []
+        counter = 1
+        while True:
+            self.blank()
+            self.say("Spørsmål %d:".encode() % counter)
+            self.say(b"-" * 24)
+            self.put(PROMPT_KIND)
+            rec = Record(self.line())
+            {b"s": self.single, b"m": self.multiple, b"t": self.text}.get(
+                rec.qType, lambda _: None)(rec)
+            records.append(rec)
+            self.put(b"\n\n\n")
+            while True:
+                self.put(PROMPT_MORE)
+                answer = self.line()
+                if answer in (b"j", b"n"):
+                    break
+                self.put("\nVennligst svar med j eller n\n\n".encode())
+            if answer == b"n":
+                return title, records
+            counter += 1
+
+
+def js_text(text: bytes) -> bytes:
+    escapes = {0x5C: b"\\\\", 0x22: b'\\"', 0x0A: b"\\n", 0x0D: b"\\r"}
+    return b'"' + b"".join(escapes.get(b, bytes([b])) for b in text) + b'"'
+
+
+def js_list(items, render) -> bytes:
+    return b"[" + b", ".join(render(item) for item in items) + b"]"
+
+
+def js_texts(items) -> bytes:
+    return js_list(items, js_text)
+
+
+def js_ints(items) -> bytes:
+    return js_list(items, lambda n: str(n).encode())
+
+
+def js_flags(items) -> bytes:
+    return js_list(items, lambda f: b"true" if f else b"false")
+
+
+def render_question(rec: Record):
+    start = b"theQuestions.push(new Question(" + js_text(rec.theQ) + b", "
+    if rec.qType == b"s":
+        return (start + js_texts(rec.alts) + b', "single", ' + js_flags(rec.answers) + b", "
+                + js_ints(rec.points) + b", " + js_text(rec.rKomm) + b", " + js_text(rec.fKomm)
+                + b", " + js_text(rec.pic) + b", " + str(rec.apl).encode() + b"));")
+    if rec.qType == b"m":
+        return (start + js_texts(rec.alts) + b', "multiple", ' + js_flags(rec.answers) + b", "
+                + js_ints(rec.points) + b', "", "", ' + js_text(rec.pic) + b", "
+                + str(rec.apl).encode() + b", " + js_ints(rec.thresh) + b", "
+                + js_texts(rec.mKomm) + b"));")
+    if rec.qType == b"t":
+        return (start + b'[], "text", ' + js_texts(rec.alts) + b", " + js_ints(rec.points[:1])
+                + b", " + js_text(rec.rKomm) + b", " + js_text(rec.fKomm) + b", "
+                + js_text(rec.pic) + b"));")
+    return None
+
+
+def render_config(title: bytes, records) -> bytes:
+    lines = [b"let myTitle = " + js_text(title) + b";", b"let theQuestions = [];"]
+    lines += [line for rec in records if (line := render_question(rec)) is not None]
+    return b"".join(line + b"\n" for line in lines)
+
+
+def render_picture_list(records) -> bytes:
+    return b"".join(rec.pic + b"\n" for rec in records)
+
+
+@dataclass
+class Expected:
+    stdout: bytes
+    status: int
+    error: str = None       # the error line without its time stamp and line feed
+    files: dict = None      # {"config.js": bytes, "bildeliste.txt": bytes}, None: untouched
+    waits: list = None      # the length of the output that stands before each read
+
+
+def run(data: bytes) -> Expected:
+    dialogue = Dialogue(data)
+    try:
+        finished = dialogue.interview()
+    except Stop:
+        dialogue.blank()
+        reason = LINE_TOO_LONG if dialogue.src.stopped == "too long" else ENDED_EARLY
+        return Expected(bytes(dialogue.out), 1, reason, None, dialogue.waits)
+    if finished is None:
+        return Expected(bytes(dialogue.out), 0, None, None, dialogue.waits)
+    title, records = finished
+    dialogue.put(FAREWELL)
+    dialogue.read()  # Enter, or whatever comes
+    files = {"config.js": render_config(title, records),
+             "bildeliste.txt": render_picture_list(records)}
+    return Expected(bytes(dialogue.out), 0, None, files, dialogue.waits)
