@@ -8,6 +8,12 @@
 
 namespace {
 
+// Lists of the question being entered, reused from one question to the next: a finished list is
+// copied into the quiz's storage, and a long quiz would otherwise allocate and free several
+// small arrays per question.
+std::vector<Text> textScratch;
+std::vector<int64_t> numberScratch;
+
 bool readText(LineReader& in, Text& into) {
     std::string_view line;
     if (!readLine(in, line)) return false;
@@ -28,7 +34,8 @@ bool askNumberFor(LineReader& in, Text alternative, int64_t& into) {
 }
 
 bool readTexts(LineReader& in, List<Text>& into) {
-    std::vector<Text> texts;
+    std::vector<Text>& texts = textScratch;
+    texts.clear();
     if (!readDotList(in, [&](std::string_view line) { texts.push_back(keepText(line)); })) {
         return false;
     }
@@ -100,7 +107,8 @@ bool askSingleChoice(LineReader& in, quizSpm& q) {
     blank();
     say("Angi hvor mange poeng hvert riktige alternativ er:");
     // A wrong alternative gives nothing, so only the right ones are asked.
-    std::vector<int64_t> points(q.alts.size(), 0);
+    std::vector<int64_t>& points = numberScratch;
+    points.assign(q.alts.size(), 0);
     for (size_t i = 0; i < q.alts.size(); ++i) {
         if (q.answers[i] && !askNumberFor(in, q.alts[i], points[i])) return false;
     }
@@ -114,7 +122,8 @@ bool askSingleChoice(LineReader& in, quizSpm& q) {
 bool askScoreLevelComments(LineReader& in, quizSpm& q) {
     blank();
     say("Angi kommentarer for hvert poengnivå:");
-    std::vector<Text> comments;
+    std::vector<Text>& comments = textScratch;
+    comments.clear();
     int64_t fromPoint = 0;
     for (size_t i = 1; i < q.thresh.size(); ++i) {
         // Computed without overflow: the smallest threshold wraps round to the largest value.
@@ -145,7 +154,8 @@ bool askMultipleChoice(LineReader& in, quizSpm& q) {
     say("Angi hvor mange poeng hvert alternativ gir.");
     say("Svaralternativer som er feil bør ha negative poeng, slik at det straffer seg å velge feil "
         "svar.");
-    std::vector<int64_t> points(q.alts.size(), 0);
+    std::vector<int64_t>& points = numberScratch;
+    points.assign(q.alts.size(), 0);
     for (size_t i = 0; i < q.alts.size(); ++i) {
         put(q.alts[i]);
         put(q.answers[i] ? " (riktig)" : " (feil)");
@@ -157,7 +167,8 @@ bool askMultipleChoice(LineReader& in, quizSpm& q) {
     blank();
     say("Angi grenseverdier. En verdi per linje. Avslutt med .");
     say("Ikke ta med 0, den er med uansett.");
-    std::vector<int64_t> thresholds{0};
+    std::vector<int64_t>& thresholds = numberScratch;
+    thresholds.assign(1, 0);
     if (!readDotList(in, [&](std::string_view line) { thresholds.push_back(parseNumber(line)); })) {
         return false;
     }

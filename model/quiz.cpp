@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
+#include <new>
 
-std::deque<quizSpm> qStore;
+#include "model/memory.h"
+
+RecordStore qStore;
 Text quizTitle;
 
 namespace {
@@ -14,9 +16,9 @@ namespace {
 constexpr size_t blockSize = 4 << 20;
 
 struct Block {
-    std::unique_ptr<char[]> bytes;
-    size_t size = 0;
-    size_t used = 0;
+    char* bytes;
+    size_t size;
+    size_t used;
 };
 
 std::vector<Block> blocks;
@@ -27,13 +29,15 @@ void* allocate(size_t size, size_t alignment) {
         size_t start = (last.used + alignment - 1) / alignment * alignment;
         if (start + size <= last.size) {
             last.used = start + size;
-            return last.bytes.get() + start;
+            return last.bytes + start;
         }
     }
-    // new[] returns memory aligned for any fundamental type, so a fresh block needs no padding.
+    // Fresh storage is aligned for any type, so a new block needs no padding.
     size_t fresh = std::max(size, blockSize);
-    blocks.push_back(Block{std::make_unique_for_overwrite<char[]>(fresh), fresh, size});
-    return blocks.back().bytes.get();
+    char* bytes = static_cast<char*>(takeStorage(fresh));
+    if (!bytes) throw std::bad_alloc();
+    blocks.push_back(Block{bytes, fresh, size});
+    return bytes;
 }
 
 template <class T>
@@ -45,6 +49,15 @@ List<T> keep(std::span<const T> items) {
 }
 
 }  // namespace
+
+void RecordStore::push_back(const quizSpm& record) {
+    if (count == chunks.size() * chunkSize) {
+        void* chunk = allocate(chunkSize * sizeof(quizSpm), alignof(quizSpm));
+        chunks.push_back(static_cast<quizSpm*>(chunk));
+    }
+    new (&chunks[count / chunkSize][count % chunkSize]) quizSpm(record);
+    ++count;
+}
 
 Text keepText(std::string_view bytes) {
     List<char> kept = keep(std::span<const char>(bytes.data(), bytes.size()));
@@ -62,7 +75,9 @@ List<int64_t> keepList(std::span<const int64_t> items) {
 }
 
 void resetQuiz() {
-    qStore.clear();
+    qStore = {};  // its chunks are in the storage given back below
     quizTitle = {};
+    for (const Block& block : blocks)
+        giveBackStorage(block.bytes, block.size);
     blocks.clear();
 }

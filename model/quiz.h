@@ -3,11 +3,10 @@
 // The store lives for the whole run and is read once when the files are saved. Texts and lists
 // are views into storage that the quiz owns and never frees before the process ends, so a record
 // is a small plain value that is cheap to copy, and a long quiz costs little more memory than the
-// bytes the author typed.
+// bytes the author typed. The records themselves are kept in the same storage.
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -33,8 +32,36 @@ struct quizSpm {
     List<Text> mKomm;      // one comment per score level
 };
 
+// An ordered list of records that grows only at its end. The records are copied into the quiz's
+// storage, in chunks beside their texts: they never move, and a long quiz's records cost little
+// more than their own bytes.
+struct RecordStore {
+    static constexpr size_t chunkSize = 4096;
+
+    std::vector<quizSpm*> chunks;
+    size_t count = 0;
+
+    void push_back(const quizSpm& record);
+    size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    const quizSpm& operator[](size_t i) const { return chunks[i / chunkSize][i % chunkSize]; }
+
+    struct Iterator {
+        const RecordStore* store;
+        size_t index;
+        const quizSpm& operator*() const { return (*store)[index]; }
+        Iterator& operator++() {
+            ++index;
+            return *this;
+        }
+        bool operator==(const Iterator&) const = default;
+    };
+    Iterator begin() const { return {this, 0}; }
+    Iterator end() const { return {this, count}; }
+};
+
 // The questions in the order they were entered; records are appended by copy.
-extern std::deque<quizSpm> qStore;
+extern RecordStore qStore;
 
 // The quiz title; empty until the author has typed it.
 extern Text quizTitle;

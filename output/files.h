@@ -26,7 +26,8 @@ struct Replacement {
 };
 
 // Finds the file to replace (following a symbolic link on POSIX), checks that it may be
-// written, and creates the temporary file. A failure here is a failure to open the file.
+// written, and creates the temporary file. A failure here is a failure to open the file, and
+// leaves nothing behind: no temporary file, no open handle.
 Code beginReplace(std::string_view name, Replacement& file);
 
 // Appends all of the bytes to the temporary file.

@@ -97,7 +97,11 @@ Code beginReplace(std::string_view name, Replacement& file) {
         file.handle = fd;
         break;
     }
-    if (exists && fchmod(static_cast<int>(file.handle), info.st_mode & 07777) != 0) return errno;
+    if (exists && fchmod(static_cast<int>(file.handle), info.st_mode & 07777) != 0) {
+        Code code = errno;
+        abandonReplace(file);  // the caller gets a failure to open and has nothing to clean up
+        return code;
+    }
     return 0;
 }
 

@@ -107,6 +107,44 @@ TEST(JsText, EscapesExactlyFourBytes) {
     }
 }
 
+// The escapes are found several bytes at a time: every escaped byte, at every position of a text
+// longer than one step, next to bytes that differ from it by one bit or by a borrow, must be
+// escaped exactly as one byte at a time would.
+TEST(JsText, FindsEscapesAtEveryPosition) {
+    auto byteByByte = [](std::string_view text) {
+        std::string quoted = "\"";
+        for (char c : text) {
+            if (c == '\\' || c == '"')
+                quoted += {'\\', c};
+            else if (c == '\n')
+                quoted += "\\n";
+            else if (c == '\r')
+                quoted += "\\r";
+            else
+                quoted += c;
+        }
+        return quoted + "\"";
+    };
+    const std::string fillers[] = {std::string(40, 'a'),    std::string(40, '\x5d'),
+                                   std::string(40, '\x21'), std::string(40, '\x0b'),
+                                   std::string(40, '\0'),   std::string(40, '\xdc')};
+    for (const std::string& filler : fillers) {
+        for (char special : {'\\', '"', '\n', '\r'}) {
+            for (size_t at = 0; at < filler.size(); ++at) {
+                std::string text = filler;
+                text[at] = special;
+                if (at + 9 < text.size()) text[at + 9] = '"';  // a second one in the next step
+                std::string out;
+                jsText(out, text);
+                EXPECT_EQ(out, byteByByte(text)) << "escape at " << at;
+            }
+        }
+        std::string out;
+        jsText(out, filler.substr(0, 17));  // nothing to escape, and a tail shorter than a step
+        EXPECT_EQ(out, byteByByte(filler.substr(0, 17)));
+    }
+}
+
 TEST(RenderHeader, TitleIsQuoted) {
     std::string out;
     renderHeader(out, "Geografi");

@@ -1,0 +1,48 @@
+#include "console/output.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/streams_memory.h"
+
+namespace {
+
+// Everything put, said or numbered arrives on standard output, in order, byte for byte; a prompt
+// waits in the buffer until it is flushed, and a long run goes out in pieces without waiting for
+// a flush.
+TEST(Output, KeepsBytesAndOrderAcrossPieces) {
+    flushOutput();
+    memoryOutput().clear();
+
+    put("Fortsette? (j/n): ");
+    EXPECT_EQ(memoryOutput(), "") << "a prompt alone is held back until the next read";
+    flushOutput();
+    EXPECT_EQ(memoryOutput(), "Fortsette? (j/n): ");
+
+    memoryOutput().clear();
+    std::string expected;
+    std::string longLine(70000, 'x');  // longer than a piece: must be split, not lost
+    for (int i = 0; i < 3000; ++i) {
+        say("Spørsmål");
+        expected += "Spørsmål\n";
+        blank();
+        expected += "\n";
+        putNumber(-i);
+        expected += std::to_string(-i);
+        if (i % 1000 == 999) {
+            put(longLine);
+            expected += longLine;
+        }
+    }
+    put("Lage mer spørsmål? (j/n): ");
+    expected += "Lage mer spørsmål? (j/n): ";
+    EXPECT_LT(memoryOutput().size(), expected.size()) << "the last prompt waits for a flush";
+    EXPECT_GE(memoryOutput().size(), 64u * 1024) << "a long run does not wait for a flush";
+    EXPECT_EQ(memoryOutput(), expected.substr(0, memoryOutput().size()));
+    flushOutput();
+    EXPECT_EQ(memoryOutput(), expected);
+    memoryOutput().clear();
+}
+
+}  // namespace
