@@ -1,41 +1,50 @@
 #include "console/output.h"
 
-#include <string>
+#include <cstring>
 
 #include "console/number.h"
 #include "console/streams.h"
 
 namespace {
 
-// Written out whenever this much has gathered, so the output of a long scripted run goes out in
-// pieces of about this size.
-constexpr size_t flushSize = 64 * 1024;
+// What has gathered since the last flush. It goes out when it is full, so the output of a long
+// scripted run is written in pieces of this size and not one prompt at a time.
+char pending[64 * 1024];
+size_t used = 0;
 
-std::string pending;
+void append(std::string_view text) {
+    if (used + text.size() > sizeof pending) {
+        flushOutput();
+        if (text.size() > sizeof pending) {
+            writeOutput(text);
+            return;
+        }
+    }
+    std::memcpy(pending + used, text.data(), text.size());
+    used += text.size();
+}
 
 }  // namespace
 
 void put(std::string_view text) {
-    pending.append(text);
-    if (pending.size() >= flushSize) flushOutput();
+    append(text);
 }
 
 void say(std::string_view text) {
-    pending.append(text);
-    pending.push_back('\n');
-    if (pending.size() >= flushSize) flushOutput();
+    append(text);
+    append("\n");
 }
 
 void blank() {
-    say({});
+    append("\n");
 }
 
 void putNumber(int64_t value) {
-    put(decimal(value).view());
+    append(decimal(value).view());
 }
 
 void flushOutput() {
-    if (pending.empty()) return;
-    writeOutput(pending);
-    pending.clear();
+    if (used == 0) return;
+    writeOutput({pending, used});
+    used = 0;
 }

@@ -1,7 +1,11 @@
 #include "output/render.h"
 
+#include <bit>
 #include <cstdint>
-#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "console/lines.h"
 #include "console/number.h"
@@ -12,47 +16,36 @@ constexpr bool needsEscape(char c) {
     return c == '\\' || c == '"' || c == '\n' || c == '\r';
 }
 
-constexpr uint64_t ones = 0x0101010101010101ull;
-constexpr uint64_t highs = ones << 7;
-
-// Can one of the eight bytes of `word` need an escape? Each test below sets the high bit of a
-// lane that matches; a lane can be set wrongly only after a lane that truly matches, so the
-// answer "no" is exact. The line feed and the carriage return are caught with the other control
-// bytes below 0x0e, which then turn out not to need an escape when looked at one by one.
-inline bool mayNeedEscape(uint64_t word) {
-    uint64_t quote = word ^ (ones * '"');
-    uint64_t backslash = word ^ (ones * '\\');
-    uint64_t control = (word - ones * ('\r' + 1)) & ~word;
-    uint64_t found = ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash) | control;
-    return (found & highs) != 0;
+#if defined(__SSE2__)
+// One bit for each of the sixteen bytes at `bytes` that needs an escape.
+unsigned escapeMask(const char* bytes) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"')),
+                                                    _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\'))),
+                                       _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')),
+                                                    _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r'))));
+    return static_cast<unsigned>(_mm_movemask_epi8(found));
 }
-
-uint64_t wordAt(const char* bytes) {
-    uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
-}
+#endif
 
 // Where the next byte that needs an escape is, from `from` on, or text.size(). Escapes are rare
-// and quizzes long, so eight bytes are looked at in one step, and only a step that may hold one
-// is looked at byte by byte.
+// and quizzes long, so where the processor can, sixteen bytes are compared in one step.
 size_t nextEscape(std::string_view text, size_t from) {
-    const char* bytes = text.data();
-    size_t size = text.size();
     size_t i = from;
-    while (i + 8 <= size) {
-        if (mayNeedEscape(wordAt(bytes + i))) {
-            for (size_t step = i + 8; i < step; ++i) {
-                if (needsEscape(bytes[i])) return i;
-            }
-        } else {
-            i += 8;
-        }
+    const size_t size = text.size();
+#if defined(__SSE2__)
+    for (; i + 16 <= size; i += 16) {
+        if (unsigned mask = escapeMask(text.data() + i)) return i + std::countr_zero(mask);
     }
-    // The last bytes: the final eight, which overlap bytes already seen, are tested at once.
-    if (i < size && size >= 8 && !mayNeedEscape(wordAt(bytes + size - 8))) return size;
+    if (i < size && size >= 16) {
+        // The last bytes: the final sixteen, less those in front of `i` that were seen already.
+        size_t last = size - 16;
+        unsigned mask = escapeMask(text.data() + last) >> (i - last);
+        return mask ? i + std::countr_zero(mask) : size;
+    }
+#endif
     for (; i < size; ++i) {
-        if (needsEscape(bytes[i])) return i;
+        if (needsEscape(text[i])) return i;
     }
     return size;
 }
@@ -68,8 +61,8 @@ void jsText(std::string& out, std::string_view text) {
     size_t copied = 0;
     for (size_t i = nextEscape(text, 0); i < text.size(); i = nextEscape(text, i + 1)) {
         out.append(text.substr(copied, i - copied));
-        out.push_back('\\');
-        out.push_back(escapeLetter(text[i]));
+        const char escape[2] = {'\\', escapeLetter(text[i])};
+        out.append(escape, 2);
         copied = i + 1;
     }
     out.append(text.substr(copied));

@@ -107,7 +107,7 @@ TEST(JsText, EscapesExactlyFourBytes) {
     }
 }
 
-// The escapes are found several bytes at a time: every escaped byte, at every position of a text
+// The escapes are found sixteen bytes at a time: every escaped byte, at every position of a text
 // longer than one step, next to bytes that differ from it by one bit or by a borrow, must be
 // escaped exactly as one byte at a time would.
 TEST(JsText, FindsEscapesAtEveryPosition) {
