@@ -5,3 +5,5 @@ cd "$(dirname "$0")"
 tools/install-deps
 tools/test-linux
 tools/test-windows
+tools/test-sanitizers
+tools/test-fuzz

@@ -13,6 +13,9 @@ char pending[64 * 1024];
 size_t used = 0;
 
 void append(std::string_view text) {
+    // An empty text may have no bytes behind it at all (an empty alternative is kept that way),
+    // and memcpy must not be handed its null pointer, even for no bytes.
+    if (text.empty()) return;
     if (used + text.size() > sizeof pending) {
         flushOutput();
         if (text.size() > sizeof pending) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/streams_memory.h"
+#include "model/quiz.h"
 
 namespace {
 
@@ -42,6 +43,22 @@ TEST(Output, KeepsBytesAndOrderAcrossPieces) {
     EXPECT_EQ(memoryOutput(), expected.substr(0, memoryOutput().size()));
     flushOutput();
     EXPECT_EQ(memoryOutput(), expected);
+    memoryOutput().clear();
+}
+
+// An empty text that the quiz keeps, such as an empty alternative shown as a prompt, is a view
+// with no bytes behind it and a null pointer. It adds nothing, and the sanitizer build checks that
+// the null pointer never reaches memcpy.
+TEST(Output, EmptyTextWithoutBytesAddsNothing) {
+    flushOutput();
+    memoryOutput().clear();
+    put("A");
+    put(std::string_view());
+    put(keepText(""));
+    put(": ");
+    say(std::string_view());
+    flushOutput();
+    EXPECT_EQ(memoryOutput(), "A: \n");
     memoryOutput().clear();
 }
 

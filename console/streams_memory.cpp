@@ -2,27 +2,42 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "console/streams.h"
 
 namespace {
 std::string input;
 size_t inputAt = 0;
-size_t inputChunk = 1;
+std::vector<size_t> inputChunks{1};
 size_t reads = 0;
+bool ended = false;
+bool readAfterEnd = false;
 std::string output;
 std::string errors;
 }  // namespace
 
 void useMemoryInput(std::string_view bytes, size_t chunk) {
+    useMemoryInput(bytes, std::vector<size_t>{chunk});
+}
+
+void useMemoryInput(std::string_view bytes, std::vector<size_t> chunks) {
     input.assign(bytes);
     inputAt = 0;
-    inputChunk = std::max<size_t>(chunk, 1);
+    if (chunks.empty()) chunks.push_back(1);
+    for (size_t& chunk : chunks)
+        chunk = std::max<size_t>(chunk, 1);
+    inputChunks = std::move(chunks);
     reads = 0;
+    ended = false;
+    readAfterEnd = false;
 }
 
 size_t memoryInputReads() {
     return reads;
+}
+bool memoryInputReadAfterEnd() {
+    return readAfterEnd;
 }
 std::string& memoryOutput() {
     return output;
@@ -34,10 +49,13 @@ std::string& memoryErrors() {
 void prepareStreams() {}
 
 size_t readInput(char* into, size_t room) {
+    if (ended) readAfterEnd = true;
+    size_t chunk = inputChunks[reads % inputChunks.size()];
     ++reads;
-    size_t size = std::min({room, inputChunk, input.size() - inputAt});
+    size_t size = std::min({room, chunk, input.size() - inputAt});
     std::memcpy(into, input.data() + inputAt, size);
     inputAt += size;
+    if (size == 0) ended = true;
     return size;
 }
 

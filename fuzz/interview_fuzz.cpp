@@ -1,0 +1,122 @@
+// The whole dialogue over arbitrary input, with the console and the files in memory.
+//
+// Input: byte 0 is the size of each read (0: all at once), byte 1 picks a file call that fails
+// (1 to 7: that call of the save; anything else: none); the rest is standard input. Whatever is
+// typed, the dialogue must end without reading past the end of the input, leave a store whose
+// every record renders, and leave the files either as they were or replaced whole.
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "check.h"
+#include "console/output.h"
+#include "console/streams_memory.h"
+#include "dialogue/interview.h"
+#include "model/quiz.h"
+#include "output/files_memory.h"
+#include "output/render.h"
+#include "render_check.h"
+
+namespace {
+
+const std::string oldConfig = "let myTitle = \"Forrige quiz\";\nlet theQuestions = [];\n";
+const std::string oldPictures = "forrige.png\n";
+
+// The record holds what the dialogue asks for its kind, and its lists have the lengths that the
+// dialogue guarantees.
+void checkRecord(const quizSpm& q) {
+    if (q.qType == "s" || q.qType == "m") {
+        FUZZ_CHECK(q.answers.size() == q.alts.size(), "one flag per alternative");
+        FUZZ_CHECK(q.points.size() == q.alts.size(), "one points value per alternative");
+    }
+    if (q.qType == "s") {
+        FUZZ_CHECK(q.thresh.empty() && q.mKomm.empty(), "single choice has no score levels");
+        for (size_t i = 0; i < q.alts.size(); ++i) {
+            if (!q.answers[i]) FUZZ_CHECK(q.points[i] == 0, "a wrong alternative gives 0");
+        }
+    } else if (q.qType == "m") {
+        FUZZ_CHECK(!q.thresh.empty() && q.thresh[0] == 0, "the thresholds start at 0");
+        FUZZ_CHECK(q.mKomm.size() == q.thresh.size(), "one comment per score level");
+        FUZZ_CHECK(q.rKomm.empty() && q.fKomm.empty(),
+                   "multiple choice has no right/wrong comment");
+    } else if (q.qType == "t") {
+        FUZZ_CHECK(q.points.size() == 1, "a text answer has one points value");
+        FUZZ_CHECK(q.answers.empty() && q.thresh.empty() && q.mKomm.empty() && q.apl == 0,
+                   "a text answer has no flags, thresholds or alternatives per line");
+    } else {
+        FUZZ_CHECK(q.theQ.empty() && q.alts.empty() && q.answers.empty() && q.points.empty() &&
+                       q.rKomm.empty() && q.fKomm.empty() && q.pic.empty() && q.apl == 0 &&
+                       q.thresh.empty() && q.mKomm.empty(),
+                   "an unknown kind keeps only its kind answer");
+    }
+    checkQuestionLine(q);
+}
+
+std::string expectedConfig() {
+    std::string text;
+    renderHeader(text, quizTitle);
+    for (const quizSpm& q : qStore) {
+        if (renderQuestion(text, q)) text.push_back('\n');
+    }
+    return text;
+}
+
+std::string expectedPictures() {
+    std::string text;
+    for (const quizSpm& q : qStore) {
+        text.append(q.pic);
+        text.push_back('\n');
+    }
+    return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2) return 0;
+    size_t chunk = data[0] == 0 ? std::numeric_limits<size_t>::max() : data[0];
+    size_t failingCall = data[1] < 8 ? data[1] : 0;
+    std::string_view input(reinterpret_cast<const char*>(data) + 2, size - 2);
+
+    resetQuiz();
+    memoryFiles() = {{"config.js", oldConfig}, {"bildeliste.txt", oldPictures}};
+    failMemoryFileCall(failingCall);
+    useMemoryInput(input, chunk);
+    memoryOutput().clear();
+
+    RunEnd end = runInterview();
+    flushOutput();
+
+    FUZZ_CHECK(!memoryInputReadAfterEnd(), "no read after the input has ended");
+    FUZZ_CHECK(memoryReplacementsOpen() == 0, "no replacement is left half done");
+    FUZZ_CHECK(end.status == 0 || end.status == 1, "the exit status is 0 or 1");
+    FUZZ_CHECK((end.status == 0) == end.error.empty(), "a failed run says why, only a failed run");
+    for (const quizSpm& q : qStore)
+        checkRecord(q);
+
+    const std::string& config = memoryFiles()["config.js"];
+    const std::string& pictures = memoryFiles()["bildeliste.txt"];
+    FUZZ_CHECK(memoryFiles().size() == 2, "only config.js and bildeliste.txt are written");
+    const std::string farewell = "Spørsmålene er lagret. Ha det bra.\nTrykk ENTER for å avslutte\n";
+    bool saved = end.status == 0 && !qStore.empty();
+    FUZZ_CHECK(memoryOutput().ends_with(farewell) == saved, "the farewell follows a saved quiz");
+    if (saved) {
+        FUZZ_CHECK(config == expectedConfig(), "config.js holds the header and every line");
+        FUZZ_CHECK(pictures == expectedPictures(), "bildeliste.txt has a line per question");
+    } else if (end.error.starts_with("open bildeliste.txt: ") ||
+               end.error.starts_with("write bildeliste.txt: ")) {
+        FUZZ_CHECK(config == expectedConfig(), "config.js is replaced before the picture list");
+        FUZZ_CHECK(pictures == oldPictures, "a picture list that failed keeps its old bytes");
+    } else {
+        FUZZ_CHECK(config == oldConfig && pictures == oldPictures,
+                   "a run that saved nothing leaves both files as they were");
+    }
+    if (end.status == 0 && qStore.empty()) {
+        FUZZ_CHECK(memoryOutput().ends_with("Fortsette? (j/n): "),
+                   "a declined run ends right after the first question");
+    }
+    return 0;
+}

@@ -1,0 +1,69 @@
+#include "output/files_memory.h"
+
+#include <string_view>
+
+#include "output/files.h"
+
+namespace {
+
+std::map<std::string, std::string> folder;
+// The bytes written to each replacement so far, by handle, until it is finished or abandoned.
+std::map<intptr_t, std::string> pending;
+intptr_t nextHandle = 0;
+size_t callsToFailure = 0;
+
+// Counts one file call; true when it is the one that is to fail.
+bool injectedFailure() {
+    if (callsToFailure == 0) return false;
+    return --callsToFailure == 0;
+}
+
+}  // namespace
+
+std::map<std::string, std::string>& memoryFiles() {
+    return folder;
+}
+
+void failMemoryFileCall(size_t n) {
+    callsToFailure = n;
+}
+
+size_t memoryReplacementsOpen() {
+    return pending.size();
+}
+
+namespace files {
+
+Code beginReplace(std::string_view name, Replacement& file) {
+    if (injectedFailure()) return memoryFileFailure;
+    file.target.assign(name);
+    file.handle = nextHandle++;
+    pending[file.handle];
+    return 0;
+}
+
+Code writeBytes(Replacement& file, std::string_view bytes) {
+    if (injectedFailure()) return memoryFileFailure;
+    pending.at(file.handle).append(bytes);
+    return 0;
+}
+
+Code finishReplace(Replacement& file) {
+    if (injectedFailure()) return memoryFileFailure;
+    auto written = pending.find(file.handle);
+    folder[file.target] = std::move(written->second);
+    pending.erase(written);
+    file.handle = -1;
+    return 0;
+}
+
+void abandonReplace(Replacement& file) {
+    pending.erase(file.handle);
+    file.handle = -1;
+}
+
+std::string describe(Code code) {
+    return code == memoryFileFailure ? "Input/output error" : "error " + std::to_string(code);
+}
+
+}  // namespace files

@@ -1,0 +1,21 @@
+// Files in memory, for tests and fuzzing that run the whole dialogue in-process and check what
+// it saved.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string>
+
+// The files of the "folder", by name: what a finished replacement left. Tests may put old
+// contents here first and clear it between runs.
+std::map<std::string, std::string>& memoryFiles();
+
+// The code that an injected failure returns (EIO).
+constexpr long long memoryFileFailure = 5;
+
+// Makes the n-th call from now (1 for the next) of beginReplace, writeBytes or finishReplace
+// fail with memoryFileFailure; 0 makes none fail. Counting starts again with each call.
+void failMemoryFileCall(size_t n);
+
+// How many replacements are begun but neither finished nor abandoned.
+size_t memoryReplacementsOpen();
