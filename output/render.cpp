@@ -1,14 +1,15 @@
 #include "output/render.h"
 
 #include <bit>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "console/lines.h"
-#include "console/number.h"
 
 namespace {
 
@@ -16,10 +17,26 @@ constexpr bool needsEscape(char c) {
     return c == '\\' || c == '"' || c == '\n' || c == '\r';
 }
 
+char* escaped(char* to, char c) {
+    to[0] = '\\';
+    to[1] = c == '\n' ? 'n' : c == '\r' ? 'r' : c;
+    return to + 2;
+}
+
+// Bytes that need no escape. An empty text may have no bytes behind it at all, and memcpy must
+// not be handed its null pointer, even for no bytes.
+char* copied(char* to, const char* from, size_t count) {
+    if (count > 0) std::memcpy(to, from, count);
+    return to + count;
+}
+
 #if defined(__SSE2__)
-// One bit for each of the sixteen bytes at `bytes` that needs an escape.
-unsigned escapeMask(const char* bytes) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+__m128i load16(const char* bytes) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+}
+
+// One bit for each of the sixteen bytes that needs an escape.
+unsigned escapeMask(__m128i chunk) {
     const __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"')),
                                                     _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\'))),
                                        _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')),
@@ -28,67 +45,106 @@ unsigned escapeMask(const char* bytes) {
 }
 #endif
 
-// Where the next byte that needs an escape is, from `from` on, or text.size(). Escapes are rare
-// and quizzes long, so where the processor can, sixteen bytes are compared in one step.
-size_t nextEscape(std::string_view text, size_t from) {
-    size_t i = from;
+// A string literal written in pieces such as "[], \"text\", ", without its terminating zero.
+template <size_t N>
+char* literal(char* to, const char (&text)[N]) {
+    std::memcpy(to, text, N - 1);
+    return to + N - 1;
+}
+
+// "-9223372036854775808" is the longest.
+constexpr size_t integerRoom = 20;
+
+char* integer(char* to, int64_t value) {
+    return std::to_chars(to, to + integerRoom, value).ptr;
+}
+char* flag(char* to, bool value) {
+    return value ? literal(to, "true") : literal(to, "false");
+}
+
+// "[a, b, c]", each element written by `element`; an empty list is "[]".
+template <class T, class Element>
+char* list(char* to, List<T> items, Element element) {
+    *to++ = '[';
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) to = literal(to, ", ");
+        to = element(to, items[i]);
+    }
+    *to++ = ']';
+    return to;
+}
+
+char* texts(char* to, List<Text> items) {
+    return list(to, items, writeJsText);
+}
+char* integers(char* to, List<int64_t> items) {
+    return list(to, items, integer);
+}
+char* flags(char* to, List<bool> items) {
+    return list(to, items, flag);
+}
+
+size_t textsRoom(List<Text> items) {
+    size_t room = 2;
+    for (Text text : items)
+        room += jsTextRoom(text.size()) + 2;
+    return room;
+}
+
+}  // namespace
+
+char* writeJsText(char* to, std::string_view text) {
+    *to++ = '"';
+    const char* from = text.data();
     const size_t size = text.size();
+    size_t i = 0;
 #if defined(__SSE2__)
-    for (; i + 16 <= size; i += 16) {
-        if (unsigned mask = escapeMask(text.data() + i)) return i + std::countr_zero(mask);
+    // Sixteen bytes are copied in one step, and a step ends early only at a byte to escape. The
+    // room for every byte escaped leaves space for a whole step wherever one starts.
+    while (i + 16 <= size) {
+        const __m128i chunk = load16(from + i);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), chunk);
+        unsigned mask = escapeMask(chunk);
+        if (mask == 0) {
+            i += 16;
+            to += 16;
+            continue;
+        }
+        size_t at = static_cast<size_t>(std::countr_zero(mask));
+        to = escaped(to + at, from[i + at]);
+        i += at + 1;
     }
     if (i < size && size >= 16) {
-        // The last bytes: the final sixteen, less those in front of `i` that were seen already.
+        // The last bytes: the final sixteen, less those in front of `i` that were done already.
         size_t last = size - 16;
-        unsigned mask = escapeMask(text.data() + last) >> (i - last);
-        return mask ? i + std::countr_zero(mask) : size;
+        unsigned mask = escapeMask(load16(from + last)) >> (i - last);
+        while (mask != 0) {
+            size_t at = static_cast<size_t>(std::countr_zero(mask));
+            to = escaped(copied(to, from + i, at), from[i + at]);
+            i += at + 1;
+            mask >>= at + 1;
+        }
+        to = copied(to, from + i, size - i);
+        i = size;
     }
 #endif
     for (; i < size; ++i) {
-        if (needsEscape(text[i])) return i;
+        if (needsEscape(from[i])) {
+            to = escaped(to, from[i]);
+        } else {
+            *to++ = from[i];
+        }
     }
-    return size;
+    *to++ = '"';
+    return to;
 }
-
-char escapeLetter(char c) {
-    return c == '\n' ? 'n' : c == '\r' ? 'r' : c;
-}
-
-}  // namespace
 
 void jsText(std::string& out, std::string_view text) {
-    out.push_back('"');
-    size_t copied = 0;
-    for (size_t i = nextEscape(text, 0); i < text.size(); i = nextEscape(text, i + 1)) {
-        out.append(text.substr(copied, i - copied));
-        const char escape[2] = {'\\', escapeLetter(text[i])};
-        out.append(escape, 2);
-        copied = i + 1;
-    }
-    out.append(text.substr(copied));
-    out.push_back('"');
+    size_t start = out.size();
+    out.resize(start + jsTextRoom(text.size()));
+    char* end = writeJsText(out.data() + start, text);
+    out.resize(static_cast<size_t>(end - out.data()));
 }
-
-namespace {
-
-void integer(std::string& out, int64_t value) {
-    out.append(decimal(value).view());
-}
-void flag(std::string& out, bool value) {
-    out.append(value ? "true" : "false");
-}
-
-void texts(std::string& out, List<Text> items) {
-    renderList(out, items, jsText);
-}
-void integers(std::string& out, List<int64_t> items) {
-    renderList(out, items, integer);
-}
-void flags(std::string& out, List<bool> items) {
-    renderList(out, items, flag);
-}
-
-}  // namespace
 
 void renderHeader(std::string& out, std::string_view title) {
     out.append("let myTitle = ");
@@ -96,54 +152,68 @@ void renderHeader(std::string& out, std::string_view title) {
     out.append(";\nlet theQuestions = [];\n");
 }
 
-bool renderQuestion(std::string& out, const quizSpm& q) {
+size_t questionRoom(const quizSpm& q) {
+    // The fixed words, brackets and separators of the longest kind take less than 128 bytes.
+    return 128 + jsTextRoom(q.theQ.size()) + textsRoom(q.alts) + q.answers.size() * 7 +
+           (q.points.size() + q.thresh.size() + 1) * (integerRoom + 2) +
+           jsTextRoom(q.rKomm.size()) + jsTextRoom(q.fKomm.size()) + jsTextRoom(q.pic.size()) +
+           textsRoom(q.mKomm);
+}
+
+char* writeQuestion(char* to, const quizSpm& q) {
     bool single = matches(q.qType, 's');
     bool multiple = matches(q.qType, 'm');
     bool text = matches(q.qType, 't');
-    if (!single && !multiple && !text) return false;
+    if (!single && !multiple && !text) return to;
 
-    out.append("theQuestions.push(new Question(");
-    jsText(out, q.theQ);
-    out.append(", ");
+    to = literal(to, "theQuestions.push(new Question(");
+    to = writeJsText(to, q.theQ);
+    to = literal(to, ", ");
     if (text) {
         // The accepted answers stand where the choice kinds have their flags.
-        out.append("[], \"text\", ");
-        texts(out, q.alts);
-        out.append(", ");
-        integers(out, q.points);
-        out.append(", ");
-        jsText(out, q.rKomm);
-        out.append(", ");
-        jsText(out, q.fKomm);
-        out.append(", ");
-        jsText(out, q.pic);
-        out.append("));");
-        return true;
+        to = literal(to, "[], \"text\", ");
+        to = texts(to, q.alts);
+        to = literal(to, ", ");
+        to = integers(to, q.points);
+        to = literal(to, ", ");
+        to = writeJsText(to, q.rKomm);
+        to = literal(to, ", ");
+        to = writeJsText(to, q.fKomm);
+        to = literal(to, ", ");
+        to = writeJsText(to, q.pic);
+        return literal(to, "));");
     }
 
-    texts(out, q.alts);
-    out.append(single ? ", \"single\", " : ", \"multiple\", ");
-    flags(out, q.answers);
-    out.append(", ");
-    integers(out, q.points);
-    out.append(", ");
+    to = texts(to, q.alts);
+    to = single ? literal(to, ", \"single\", ") : literal(to, ", \"multiple\", ");
+    to = flags(to, q.answers);
+    to = literal(to, ", ");
+    to = integers(to, q.points);
+    to = literal(to, ", ");
     if (single) {
-        jsText(out, q.rKomm);
-        out.append(", ");
-        jsText(out, q.fKomm);
-        out.append(", ");
+        to = writeJsText(to, q.rKomm);
+        to = literal(to, ", ");
+        to = writeJsText(to, q.fKomm);
+        to = literal(to, ", ");
     } else {
-        out.append("\"\", \"\", ");  // a multiple-choice question has no right/wrong comments
+        to = literal(to, "\"\", \"\", ");  // a multiple-choice question has no right/wrong comments
     }
-    jsText(out, q.pic);
-    out.append(", ");
-    integer(out, q.apl);
+    to = writeJsText(to, q.pic);
+    to = literal(to, ", ");
+    to = integer(to, q.apl);
     if (multiple) {
-        out.append(", ");
-        integers(out, q.thresh);
-        out.append(", ");
-        texts(out, q.mKomm);
+        to = literal(to, ", ");
+        to = integers(to, q.thresh);
+        to = literal(to, ", ");
+        to = texts(to, q.mKomm);
     }
-    out.append("));");
-    return true;
+    return literal(to, "));");
+}
+
+bool renderQuestion(std::string& out, const quizSpm& q) {
+    size_t start = out.size();
+    out.resize(start + questionRoom(q));
+    char* end = writeQuestion(out.data() + start, q);
+    out.resize(static_cast<size_t>(end - out.data()));
+    return out.size() > start;
 }

@@ -25,6 +25,22 @@ std::string line(const quizSpm& q) {
     return out;
 }
 
+// The literal as one byte at a time gives it.
+std::string byteByByte(std::string_view text) {
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '\\' || c == '"')
+            quoted += {'\\', c};
+        else if (c == '\n')
+            quoted += "\\n";
+        else if (c == '\r')
+            quoted += "\\r";
+        else
+            quoted += c;
+    }
+    return quoted + "\"";
+}
+
 TEST(RenderQuestion, TheThreeKinds) {
     EXPECT_EQ(
         line({.qType = "s",
@@ -111,20 +127,6 @@ TEST(JsText, EscapesExactlyFourBytes) {
 // longer than one step, next to bytes that differ from it by one bit or by a borrow, must be
 // escaped exactly as one byte at a time would.
 TEST(JsText, FindsEscapesAtEveryPosition) {
-    auto byteByByte = [](std::string_view text) {
-        std::string quoted = "\"";
-        for (char c : text) {
-            if (c == '\\' || c == '"')
-                quoted += {'\\', c};
-            else if (c == '\n')
-                quoted += "\\n";
-            else if (c == '\r')
-                quoted += "\\r";
-            else
-                quoted += c;
-        }
-        return quoted + "\"";
-    };
     const std::string fillers[] = {std::string(40, 'a'),    std::string(40, '\x5d'),
                                    std::string(40, '\x21'), std::string(40, '\x0b'),
                                    std::string(40, '\0'),   std::string(40, '\xdc')};
@@ -142,6 +144,48 @@ TEST(JsText, FindsEscapesAtEveryPosition) {
         std::string out;
         jsText(out, filler.substr(0, 17));  // nothing to escape, and a tail shorter than a step
         EXPECT_EQ(out, byteByByte(filler.substr(0, 17)));
+    }
+}
+
+// Sixteen bytes are copied in one step and the last bytes of a text in a step that overlaps the
+// one before: every length around a step, with escapes at every position, one or two of them,
+// must quote exactly as one byte at a time would.
+TEST(JsText, EveryLengthAroundAStep) {
+    for (size_t size = 0; size <= 50; ++size) {
+        for (size_t at = 0; at <= size; ++at) {
+            for (size_t second : {size_t{1}, size_t{2}, size_t{15}, size_t{16}, size_t{99}}) {
+                std::string text(size, 'x');
+                if (at < size) text[at] = '\\';
+                if (at + second < size) text[at + second] = '\n';
+                std::string out = "before";
+                jsText(out, text);
+                EXPECT_EQ(out, "before" + byteByByte(text)) << "size " << size << ", at " << at;
+            }
+        }
+    }
+}
+
+// Writing goes into room made beforehand without a check per byte, so the room must hold the
+// longest line a record can give: every byte escaped, every number at its widest.
+TEST(RenderQuestion, RoomHoldsTheLongestLine) {
+    constexpr int64_t smallest = std::numeric_limits<int64_t>::min();
+    const std::string all(33, '"');
+    const Text escaped = all;
+    for (Text kind : {"s", "m", "t"}) {
+        quizSpm q{.qType = kind,
+                  .theQ = escaped,
+                  .alts = texts({escaped, escaped, ""}),
+                  .answers = flags({false, false, false}),
+                  .points = ints({smallest, smallest, smallest}),
+                  .rKomm = escaped,
+                  .fKomm = escaped,
+                  .pic = escaped,
+                  .apl = smallest,
+                  .thresh = ints({0, smallest}),
+                  .mKomm = texts({escaped, ""})};
+        std::string ample(4096, '\0');
+        size_t written = static_cast<size_t>(writeQuestion(ample.data(), q) - ample.data());
+        EXPECT_LE(written, questionRoom(q)) << kind;
     }
 }
 

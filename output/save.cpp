@@ -1,5 +1,7 @@
 #include "output/save.h"
 
+#include <cstring>
+
 #include "model/quiz.h"
 #include "output/files.h"
 #include "output/render.h"
@@ -17,26 +19,30 @@ std::string errorText(std::string_view operation, std::string_view name, files::
     return text;
 }
 
-// Replaces the file `name` with the text that `addRecord` appends for each record of qStore,
-// after `start`.
-template <class AddRecord>
-std::optional<std::string> replaceFile(std::string_view name, std::string start,
-                                       AddRecord addRecord) {
+// Replaces the file `name` with `start` and then, for each record of qStore, what `write` writes
+// at the end of the piece, in at most `room` bytes for the record.
+template <class Room, class Write>
+std::optional<std::string> replaceFile(std::string_view name, std::string start, Room room,
+                                       Write write) {
     files::Replacement file;
     if (files::Code code = files::beginReplace(name, file)) return errorText("open", name, code);
 
+    // piece[0, used) is what is still to be written; beyond it is room for the next record.
     std::string piece = std::move(start);
-    piece.reserve(pieceSize * 2);
+    size_t used = piece.size();
+    piece.resize(used + pieceSize * 2);
     files::Code code = 0;
     for (const quizSpm& q : qStore) {
-        addRecord(piece, q);
-        if (piece.size() >= pieceSize) {
-            code = files::writeBytes(file, piece);
-            piece.clear();
+        size_t need = room(q);
+        if (piece.size() - used < need) piece.resize(used + need);
+        used = static_cast<size_t>(write(piece.data() + used, q) - piece.data());
+        if (used >= pieceSize) {
+            code = files::writeBytes(file, {piece.data(), used});
+            used = 0;
             if (code) break;
         }
     }
-    if (!code) code = files::writeBytes(file, piece);
+    if (!code) code = files::writeBytes(file, {piece.data(), used});
     if (!code) code = files::finishReplace(file);
     if (code) {
         files::abandonReplace(file);
@@ -50,15 +56,21 @@ std::optional<std::string> replaceFile(std::string_view name, std::string start,
 std::optional<std::string> saveToFile() {
     std::string header;
     renderHeader(header, quizTitle);
-    auto failure =
-        replaceFile("config.js", std::move(header), [](std::string& out, const quizSpm& q) {
-            if (renderQuestion(out, q)) out.push_back('\n');
+    auto failure = replaceFile(
+        "config.js", std::move(header), [](const quizSpm& q) { return questionRoom(q) + 1; },
+        [](char* to, const quizSpm& q) {
+            char* end = writeQuestion(to, q);
+            if (end != to) *end++ = '\n';
+            return end;
         });
     if (failure) return failure;
 
     // One line per question whatever its kind, so line n always belongs to question n.
-    return replaceFile("bildeliste.txt", {}, [](std::string& out, const quizSpm& q) {
-        out.append(q.pic);
-        out.push_back('\n');
-    });
+    return replaceFile(
+        "bildeliste.txt", {}, [](const quizSpm& q) { return q.pic.size() + 1; },
+        [](char* to, const quizSpm& q) {
+            if (!q.pic.empty()) std::memcpy(to, q.pic.data(), q.pic.size());
+            to[q.pic.size()] = '\n';
+            return to + q.pic.size() + 1;
+        });
 }
