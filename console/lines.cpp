@@ -19,7 +19,7 @@ CutResult cutLine(std::string_view pending, bool inputEnded) {
     return {Cut::line, length, pending.size()};
 }
 
-bool readLine(LineReader& in, std::string_view& line) {
+bool readLineWaiting(LineReader& in, std::string_view& line) {
     while (in.stop == InputStop::none) {
         std::string_view pending(in.buffer.get() + in.begin, in.end - in.begin);
         CutResult cut = cutLine(pending, in.inputEnded);

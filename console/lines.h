@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -42,10 +43,24 @@ struct LineReader {
     InputStop stop = InputStop::none;
 };
 
+// readLine when no whole line is among the bytes read so far: reads more, or stops.
+bool readLineWaiting(LineReader& in, std::string_view& line);
+
 // Waits for the next line and sets `line` to its text, which stays valid until the next read.
 // Returns false when there is no line: the input has ended or the line is too long for the
 // limit; `stop` then says which, and every later call returns false at once without reading.
-bool readLine(LineReader& in, std::string_view& line);
+inline bool readLine(LineReader& in, std::string_view& line) {
+    // Nearly every line is whole among the bytes read already, and a scripted run reads millions
+    // of them: that case is cut here, as cutLine would, and everything else is left to it.
+    const char* pending = in.buffer.get() + in.begin;
+    const void* feed =
+        in.stop == InputStop::none ? std::memchr(pending, '\n', in.end - in.begin) : nullptr;
+    if (feed == nullptr) return readLineWaiting(in, line);
+    size_t at = static_cast<size_t>(static_cast<const char*>(feed) - pending);
+    line = {pending, at > 0 && pending[at - 1] == '\r' ? at - 1 : at};
+    in.begin += at + 1;
+    return true;
+}
 
 // Does the answer match a one-character code? Exactly one byte, the same byte: "J", "ja" and
 // " j" do not match "j".
