@@ -5,17 +5,46 @@
 // on the screen before its answer is read.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
+// What has gathered since the last flush. It goes out when it is full, so the output of a long
+// scripted run is written in pieces of this size and not one prompt at a time.
+struct PendingOutput {
+    char bytes[64 * 1024];
+    size_t used = 0;
+};
+extern PendingOutput pendingOutput;
+
+// put for a text that does not fit behind what has gathered: flushes first.
+void putFlushing(std::string_view text);
+
 // A prompt, or any text without a line end: the answer follows on the same line.
-void put(std::string_view text);
+inline void put(std::string_view text) {
+    // A long run puts millions of prompts, most of them fixed words: copied here, their copy is
+    // a few moves. An empty text may have no bytes behind it at all (an empty alternative is kept
+    // that way), and memcpy must not be handed its null pointer, even for no bytes.
+    if (text.empty()) return;
+    if (text.size() > sizeof pendingOutput.bytes - pendingOutput.used) {
+        putFlushing(text);
+        return;
+    }
+    std::memcpy(pendingOutput.bytes + pendingOutput.used, text.data(), text.size());
+    pendingOutput.used += text.size();
+}
 
 // A message: the text and a line end.
-void say(std::string_view text);
+inline void say(std::string_view text) {
+    put(text);
+    put("\n");
+}
 
 // A blank line.
-void blank();
+inline void blank() {
+    put("\n");
+}
 
 // An integer in decimal, as part of a prompt or message.
 void putNumber(int64_t value);
