@@ -23,21 +23,24 @@ struct Block {
 
 std::vector<Block> blocks;
 
-void* allocate(size_t size, size_t alignment) {
-    if (!blocks.empty()) {
-        Block& last = blocks.back();
-        size_t start = (last.used + alignment - 1) / alignment * alignment;
-        if (start + size <= last.size) {
-            last.used = start + size;
-            return last.bytes + start;
-        }
-    }
-    // Fresh storage is aligned for any type, so a new block needs no padding.
+// Takes a new block for `size` bytes: fresh storage is aligned for any type, so it needs no
+// padding.
+void* allocateFresh(size_t size) {
     size_t fresh = std::max(size, blockSize);
     char* bytes = static_cast<char*>(takeStorage(fresh));
     if (!bytes) throw std::bad_alloc();
     blocks.push_back(Block{bytes, fresh, size});
     return bytes;
+}
+
+// `alignment` is a power of two, as every alignof is: the padding is a mask, not a division.
+void* allocate(size_t size, size_t alignment) {
+    if (blocks.empty()) return allocateFresh(size);
+    Block& last = blocks.back();
+    size_t start = (last.used + alignment - 1) & ~(alignment - 1);
+    if (start + size > last.size) return allocateFresh(size);
+    last.used = start + size;
+    return last.bytes + start;
 }
 
 template <class T>
