@@ -23,14 +23,23 @@ char* escaped(char* to, char c) {
     return to + 2;
 }
 
-// Bytes that need no escape. An empty text may have no bytes behind it at all, and memcpy must
-// not be handed its null pointer, even for no bytes.
-char* copied(char* to, const char* from, size_t count) {
-    if (count > 0) std::memcpy(to, from, count);
+#if defined(__SSE2__)
+// Fewer than sixteen bytes that need no escape, in two moves that may overlap rather than a call:
+// the last bytes of nearly every text go this way.
+char* copiedShort(char* to, const char* from, size_t count) {
+    if (count >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + count - 8, from + count - 8, 8);
+    } else if (count >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + count - 4, from + count - 4, 4);
+    } else {
+        for (size_t i = 0; i < count; ++i)
+            to[i] = from[i];
+    }
     return to + count;
 }
 
-#if defined(__SSE2__)
 __m128i load16(const char* bytes) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
 }
@@ -99,6 +108,7 @@ char* writeJsText(char* to, std::string_view text) {
     const size_t size = text.size();
     size_t i = 0;
 #if defined(__SSE2__)
+    size_t copiedFrom = 0;  // from here to `i`, the bytes were copied as they are
     // Sixteen bytes are copied in one step, and a step ends early only at a byte to escape. The
     // room for every byte escaped leaves space for a whole step wherever one starts.
     while (i + 16 <= size) {
@@ -113,18 +123,27 @@ char* writeJsText(char* to, std::string_view text) {
         size_t at = static_cast<size_t>(std::countr_zero(mask));
         to = escaped(to + at, from[i + at]);
         i += at + 1;
+        copiedFrom = i;
     }
     if (i < size && size >= 16) {
         // The last bytes: the final sixteen, less those in front of `i` that were done already.
         size_t last = size - 16;
-        unsigned mask = escapeMask(load16(from + last)) >> (i - last);
+        const __m128i chunk = load16(from + last);
+        unsigned mask = escapeMask(chunk) >> (i - last);
+        if (mask == 0 && copiedFrom <= last) {
+            // The bytes of the step in front of `i` went out as they are, just before `to`:
+            // writing the whole step over them writes them again unchanged.
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to - (i - last)), chunk);
+            to += size - i;
+            i = size;
+        }
         while (mask != 0) {
             size_t at = static_cast<size_t>(std::countr_zero(mask));
-            to = escaped(copied(to, from + i, at), from[i + at]);
+            to = escaped(copiedShort(to, from + i, at), from[i + at]);
             i += at + 1;
             mask >>= at + 1;
         }
-        to = copied(to, from + i, size - i);
+        to = copiedShort(to, from + i, size - i);
         i = size;
     }
 #endif
