@@ -1,6 +1,11 @@
 #include "console/lines.h"
 
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "console/output.h"
 #include "console/streams.h"
@@ -17,6 +22,22 @@ CutResult cutLine(std::string_view pending, bool inputEnded) {
     if (pending.empty()) return {Cut::none};
     size_t length = pending.back() == '\r' ? pending.size() - 1 : pending.size();
     return {Cut::line, length, pending.size()};
+}
+
+const char* findLineFeed(const char* bytes, size_t size, size_t readable) {
+#if defined(__SSE2__)
+    // Most answers are short, and a call to memchr costs more than their search: one step of
+    // sixteen bytes finds the end of most of them. Bytes past `size` are masked off.
+    if (readable >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+        unsigned mask =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n'))));
+        if (size < 16) mask &= (1u << size) - 1;
+        if (mask != 0) return bytes + std::countr_zero(mask);
+        if (size <= 16) return nullptr;
+    }
+#endif
+    return static_cast<const char*>(std::memchr(bytes, '\n', size));
 }
 
 bool readLineWaiting(LineReader& in, std::string_view& line) {

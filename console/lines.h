@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -36,12 +35,17 @@ enum class InputStop { none, ended, tooLong };
 
 // One reader on standard input for the whole run; every answer is read through it.
 struct LineReader {
-    std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(lineLimit);
+    // Zeroed, so that every byte of it may be looked at, read into or not (see findLineFeed).
+    std::unique_ptr<char[]> buffer = std::make_unique<char[]>(lineLimit);
     size_t begin = 0;  // the bytes read but not yet handed out are buffer[begin, end)
     size_t end = 0;
     bool inputEnded = false;
     InputStop stop = InputStop::none;
 };
+
+// The first line feed among the `size` bytes at `bytes`, or nullptr if there is none. `readable`
+// bytes at `bytes` (at least `size`) may be looked at, though only the first `size` count.
+const char* findLineFeed(const char* bytes, size_t size, size_t readable);
 
 // readLine when no whole line is among the bytes read so far: reads more, or stops.
 bool readLineWaiting(LineReader& in, std::string_view& line);
@@ -53,10 +57,11 @@ inline bool readLine(LineReader& in, std::string_view& line) {
     // Nearly every line is whole among the bytes read already, and a scripted run reads millions
     // of them: that case is cut here, as cutLine would, and everything else is left to it.
     const char* pending = in.buffer.get() + in.begin;
-    const void* feed =
-        in.stop == InputStop::none ? std::memchr(pending, '\n', in.end - in.begin) : nullptr;
+    const char* feed = in.stop == InputStop::none
+                           ? findLineFeed(pending, in.end - in.begin, lineLimit - in.begin)
+                           : nullptr;
     if (feed == nullptr) return readLineWaiting(in, line);
-    size_t at = static_cast<size_t>(static_cast<const char*>(feed) - pending);
+    size_t at = static_cast<size_t>(feed - pending);
     line = {pending, at > 0 && pending[at - 1] == '\r' ? at - 1 : at};
     in.begin += at + 1;
     return true;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,26 @@ TEST(LineReader, ReadsInLargePieces) {
         ++count;
     EXPECT_EQ(count, 10000);
     EXPECT_LE(memoryInputReads(), 3u);  // 50,000 bytes fit in one read of the buffer
+}
+
+// A line's end is looked for sixteen bytes at a time in the reader's buffer, where bytes past
+// the ones read may be line feeds left from earlier input: only the first `size` bytes count,
+// exactly as for memchr.
+TEST(FindLineFeed, CountsOnlyTheBytesRead) {
+    for (size_t size = 0; size <= 40; ++size) {
+        for (size_t feed = 0; feed <= size; ++feed) {
+            for (size_t readable : {size, size_t{16}, size_t{64}}) {
+                if (readable < size) continue;
+                std::string bytes(64, '\n');  // stale line feeds behind the bytes read
+                std::fill_n(bytes.begin(), size, 'x');
+                if (feed < size) bytes[feed] = '\n';
+                const char* expected =
+                    static_cast<const char*>(std::memchr(bytes.data(), '\n', size));
+                EXPECT_EQ(findLineFeed(bytes.data(), size, readable), expected)
+                    << "size " << size << ", line feed at " << feed << ", readable " << readable;
+            }
+        }
+    }
 }
 
 TEST(Matches, OneExactByte) {
