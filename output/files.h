@@ -23,6 +23,7 @@ struct Replacement {
     intptr_t handle = -1;
     bool direct = false;  // a device or pipe under the name is written in place, not replaced
     uint32_t mode = 0;
+    size_t unsynced = 0;  // bytes written since the system was last asked to send them to disk
 };
 
 // Finds the file to replace (following a symbolic link on POSIX), checks that it may be

@@ -60,6 +60,9 @@ Code syncFolder(const std::string& folder) {
     return code;
 }
 
+// How many bytes written make it worth starting to send them to the disk.
+constexpr size_t startWritingAfter = 4 << 20;
+
 }  // namespace
 
 Code beginReplace(std::string_view name, Replacement& file) {
@@ -112,7 +115,16 @@ Code writeBytes(Replacement& file, std::string_view bytes) {
         if (done < 0) return errno;
         if (done == 0) return ENOSPC;
         bytes.remove_prefix(static_cast<size_t>(done));
+        file.unsynced += static_cast<size_t>(done);
     }
+#if defined(__linux__)
+    // A long file is sent to the disk while the rest of it is still being rendered, so that the
+    // flush in finishReplace has little left to wait for. Only a start: errors show up there.
+    if (!file.direct && file.unsynced >= startWritingAfter) {
+        sync_file_range(static_cast<int>(file.handle), 0, 0, SYNC_FILE_RANGE_WRITE);
+        file.unsynced = 0;
+    }
+#endif
     return 0;
 }
 
