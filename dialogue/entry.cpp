@@ -13,6 +13,8 @@ namespace {
 // small arrays per question.
 std::vector<Text> textScratch;
 std::vector<int64_t> numberScratch;
+std::unique_ptr<bool[]> flagScratch;  // not a vector<bool>: that one has no array of bool
+size_t flagRoom = 0;
 
 bool readText(LineReader& in, Text& into) {
     std::string_view line;
@@ -60,7 +62,11 @@ bool markAlternatives(LineReader& in, quizSpm& q) {
     blank();
     say("Velg hvilke alternativer som er riktige og hvilke som er feil.");
     say("Skriv r for riktig og f for feil:");
-    auto flags = std::make_unique<bool[]>(q.alts.size());
+    if (flagRoom < q.alts.size()) {
+        flagScratch = std::make_unique<bool[]>(q.alts.size());
+        flagRoom = q.alts.size();
+    }
+    bool* flags = flagScratch.get();
     for (size_t i = 0; i < q.alts.size(); ++i) {
         for (;;) {
             put(q.alts[i]);
@@ -76,7 +82,7 @@ bool markAlternatives(LineReader& in, quizSpm& q) {
             blank();
         }
     }
-    q.answers = keepList(std::span<const bool>(flags.get(), q.alts.size()));
+    q.answers = keepList(std::span<const bool>(flags, q.alts.size()));
     return true;
 }
 
