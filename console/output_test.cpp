@@ -46,9 +46,9 @@ TEST(Output, KeepsBytesAndOrderAcrossPieces) {
     memoryOutput().clear();
 }
 
-// An empty text that the quiz keeps, such as an empty alternative shown as a prompt, is a view
-// with no bytes behind it and a null pointer. It adds nothing, and the sanitizer build checks that
-// the null pointer never reaches memcpy.
+// An empty text that the quiz keeps, such as an empty alternative shown as a prompt, has no bytes
+// behind it, and its pointer is null until the quiz has kept something. It adds nothing, and the
+// sanitizer build checks that a null pointer never reaches memcpy.
 TEST(Output, EmptyTextWithoutBytesAddsNothing) {
     flushOutput();
     memoryOutput().clear();

@@ -21,19 +21,19 @@ ScriptValue flag(bool value) {
     return {Kind::flag, value ? "true" : "false", {}};
 }
 template <class T, class Make>
-ScriptValue list(List<T> items, Make make) {
+ScriptValue list(std::span<const T> items, Make make) {
     ScriptValue value{Kind::list, {}, {}};
     for (const T& item : items)
         value.items.push_back(make(item));
     return value;
 }
-ScriptValue texts(List<Text> items) {
+ScriptValue texts(std::span<const Text> items) {
     return list(items, text);
 }
-ScriptValue integers(List<int64_t> items) {
+ScriptValue integers(std::span<const int64_t> items) {
     return list(items, integer);
 }
-ScriptValue flags(List<bool> items) {
+ScriptValue flags(std::span<const bool> items) {
     return list(items, flag);
 }
 
@@ -42,10 +42,10 @@ std::vector<ScriptValue> expectedArguments(const quizSpm& q) {
     if (q.qType == "t") {
         FUZZ_CHECK(!q.points.empty(), "a text answer has its points");
         return {text(q.theQ),
-                list(List<Text>{}, text),
+                texts({}),
                 text("text"),
                 texts(q.alts),
-                integers(q.points.first(1)),
+                integers(q.points.view().first(1)),
                 text(q.rKomm),
                 text(q.fKomm),
                 text(q.pic)};
@@ -56,8 +56,8 @@ std::vector<ScriptValue> expectedArguments(const quizSpm& q) {
                                        text(single ? "single" : "multiple"),
                                        flags(q.answers),
                                        integers(q.points),
-                                       text(single ? q.rKomm : ""),
-                                       text(single ? q.fKomm : ""),
+                                       text(single ? q.rKomm.view() : ""),
+                                       text(single ? q.fKomm.view() : ""),
                                        text(q.pic),
                                        integer(q.apl)};
     if (!single) {

@@ -5,8 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,39 +18,30 @@ namespace {
 // Lists are kept short so that the bytes go into their texts and values rather than length.
 constexpr size_t longestList = 8;
 
-// What the record's texts and lists point into, for one run. The quiz's own storage is not used:
-// it takes a large block at a time, which would slow every run.
-std::deque<std::string> textStore;
-std::deque<std::vector<Text>> textListStore;
-std::deque<std::vector<int64_t>> integerListStore;
-std::deque<std::unique_ptr<bool[]>> flagListStore;
-
 Text someText(FuzzedDataProvider& bytes) {
-    return textStore.emplace_back(bytes.ConsumeRandomLengthString(64));
+    return keepText(bytes.ConsumeRandomLengthString(64));
 }
 
 List<Text> someTexts(FuzzedDataProvider& bytes) {
-    std::vector<Text>& items =
-        textListStore.emplace_back(bytes.ConsumeIntegralInRange<size_t>(0, longestList));
+    std::vector<Text> items(bytes.ConsumeIntegralInRange<size_t>(0, longestList));
     for (Text& item : items)
         item = someText(bytes);
-    return items;
+    return keepList(items);
 }
 
 List<int64_t> someIntegers(FuzzedDataProvider& bytes, size_t count) {
-    std::vector<int64_t>& items = integerListStore.emplace_back(count);
+    std::vector<int64_t> items(count);
     for (int64_t& item : items)
         item = bytes.ConsumeIntegral<int64_t>();
-    return items;
+    return keepList(items);
 }
 
 List<bool> someFlags(FuzzedDataProvider& bytes) {
     size_t count = bytes.ConsumeIntegralInRange<size_t>(0, longestList);
-    // Exactly as long as the list, so that AddressSanitizer sees any read past its end.
-    bool* flags = flagListStore.emplace_back(std::make_unique<bool[]>(count)).get();
+    bool flags[longestList];
     for (size_t i = 0; i < count; ++i)
         flags[i] = bytes.ConsumeBool();
-    return {flags, count};
+    return keepList(std::span<const bool>(flags, count));
 }
 
 }  // namespace
@@ -74,21 +63,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     titleStart.size(), header.size() - titleStart.size() - headerEnd.size()),
                 all);
 
-    textStore.clear();
-    textListStore.clear();
-    integerListStore.clear();
-    flagListStore.clear();
+    resetQuiz();
     FuzzedDataProvider bytes(data, size);
     quizSpm q;
     switch (bytes.ConsumeIntegralInRange(0, 3)) {
         case 0:
-            q.qType = "s";
+            q.qType = keepText("s");
             break;
         case 1:
-            q.qType = "m";
+            q.qType = keepText("m");
             break;
         case 2:
-            q.qType = "t";
+            q.qType = keepText("t");
             break;
         default:
             q.qType = someText(bytes);

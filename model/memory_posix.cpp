@@ -11,10 +11,13 @@ constexpr size_t largePage = 2 << 20;
 
 }  // namespace
 
-void* takeStorage(size_t bytes) {
+char* reserveStorage(size_t bytes) {
     // Mapped with a large page's worth to spare, so that an aligned start can be cut out of it.
+    // Inaccessible until committed: the system then counts only the memory that is in use, and
+    // a system that promises no more memory than it has refuses the commit, not a later write.
     size_t mapped = bytes + largePage;
-    void* map = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* map =
+        mmap(nullptr, mapped, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (map == MAP_FAILED) return nullptr;
     uintptr_t start = reinterpret_cast<uintptr_t>(map);
     uintptr_t aligned = (start + largePage - 1) & ~(largePage - 1);
@@ -22,12 +25,12 @@ void* takeStorage(size_t bytes) {
     uintptr_t end = start + mapped;
     if (end > aligned + bytes)
         munmap(reinterpret_cast<void*>(aligned + bytes), end - aligned - bytes);
-    void* storage = reinterpret_cast<void*>(aligned);
+    char* storage = reinterpret_cast<char*>(aligned);
     // Only advice: where the system has no large pages to give, small ones serve as well.
     madvise(storage, bytes, MADV_HUGEPAGE);
     return storage;
 }
 
-void giveBackStorage(void* storage, size_t bytes) {
-    munmap(storage, bytes);
+bool commitStorage(char* storage, size_t bytes) {
+    return mprotect(storage, bytes, PROT_READ | PROT_WRITE) == 0;
 }

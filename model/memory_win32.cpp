@@ -4,10 +4,10 @@
 
 // Large pages on Windows need a privilege that an author's account does not have; ordinary
 // committed pages serve.
-void* takeStorage(size_t bytes) {
-    return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+char* reserveStorage(size_t bytes) {
+    return static_cast<char*>(VirtualAlloc(nullptr, bytes, MEM_RESERVE, PAGE_NOACCESS));
 }
 
-void giveBackStorage(void* storage, size_t) {
-    VirtualFree(storage, 0, MEM_RELEASE);
+bool commitStorage(char* storage, size_t bytes) {
+    return VirtualAlloc(storage, bytes, MEM_COMMIT, PAGE_READWRITE) != nullptr;
 }

@@ -8,55 +8,68 @@
 
 RecordStore qStore;
 Text quizTitle;
+char* quizStorage = nullptr;
 
 namespace {
 
-// Texts and lists are bump-allocated from large blocks: one heap block per text would roughly
-// double the memory that a long quiz needs.
-constexpr size_t blockSize = 4 << 20;
+// As much as a 32-bit offset reaches. Only addresses are reserved; memory is put behind them as
+// the quiz grows. Where a process's addresses are limited (ulimit -v), a smaller range is taken,
+// down to the smallest, and the quiz then holds less.
+constexpr size_t largestStorage = size_t{1} << 32;
+constexpr size_t smallestStorage = 64 << 20;
 
-struct Block {
-    char* bytes;
-    size_t size;
-    size_t used;
-};
+// Memory is put behind the storage a large piece at a time, so that a long quiz asks the system
+// only a few times.
+constexpr size_t commitStep = 32 << 20;
 
-std::vector<Block> blocks;
+size_t reserved = 0;   // bytes of addresses in the storage
+size_t used = 0;       // bytes handed out from the start of the storage
+size_t committed = 0;  // bytes with memory behind them
 
-// Takes a new block for `size` bytes: fresh storage is aligned for any type, so it needs no
-// padding.
-void* allocateFresh(size_t size) {
-    size_t fresh = std::max(size, blockSize);
-    char* bytes = static_cast<char*>(takeStorage(fresh));
-    if (!bytes) throw std::bad_alloc();
-    blocks.push_back(Block{bytes, fresh, size});
-    return bytes;
+void reserve() {
+    for (size_t size = largestStorage; size >= smallestStorage; size /= 2) {
+        quizStorage = reserveStorage(size);
+        if (quizStorage) {
+            reserved = size;
+            return;
+        }
+    }
+    throw std::bad_alloc();
 }
 
-// `alignment` is a power of two, as every alignof is: the padding is a mask, not a division.
-void* allocate(size_t size, size_t alignment) {
-    if (blocks.empty()) return allocateFresh(size);
-    Block& last = blocks.back();
-    size_t start = (last.used + alignment - 1) & ~(alignment - 1);
-    if (start + size > last.size) return allocateFresh(size);
-    last.used = start + size;
-    return last.bytes + start;
+// Puts memory behind the storage up to `end`, reserving the storage first if need be. The
+// storage's last byte stays unused, so that every offset and every size fits in 32 bits.
+void growTo(size_t end) {
+    if (!quizStorage) reserve();
+    if (end >= reserved) throw std::bad_alloc();
+    size_t wanted = std::min((end + commitStep - 1) / commitStep * commitStep, reserved);
+    if (!commitStorage(quizStorage, wanted)) throw std::bad_alloc();
+    committed = wanted;
+}
+
+// Returns the offset of `size` fresh bytes. `alignment` is a power of two, as every alignof is:
+// the padding is a mask, not a division.
+uint32_t allocate(size_t size, size_t alignment) {
+    size_t start = (used + alignment - 1) & ~(alignment - 1);
+    if (start + size > committed) growTo(start + size);
+    used = start + size;
+    return static_cast<uint32_t>(start);
 }
 
 template <class T>
 List<T> keep(std::span<const T> items) {
     if (items.empty()) return {};
-    void* place = allocate(items.size_bytes(), alignof(T));
-    std::memcpy(place, items.data(), items.size_bytes());
-    return {static_cast<const T*>(place), items.size()};
+    uint32_t offset = allocate(items.size_bytes(), alignof(T));
+    std::memcpy(quizStorage + offset, items.data(), items.size_bytes());
+    return {offset, static_cast<uint32_t>(items.size())};
 }
 
 }  // namespace
 
 void RecordStore::push_back(const quizSpm& record) {
     if (count == chunks.size() * chunkSize) {
-        void* chunk = allocate(chunkSize * sizeof(quizSpm), alignof(quizSpm));
-        chunks.push_back(static_cast<quizSpm*>(chunk));
+        uint32_t chunk = allocate(chunkSize * sizeof(quizSpm), alignof(quizSpm));
+        chunks.push_back(reinterpret_cast<quizSpm*>(quizStorage + chunk));
     }
     new (&chunks[count / chunkSize][count % chunkSize]) quizSpm(record);
     ++count;
@@ -64,7 +77,7 @@ void RecordStore::push_back(const quizSpm& record) {
 
 Text keepText(std::string_view bytes) {
     List<char> kept = keep(std::span<const char>(bytes.data(), bytes.size()));
-    return {kept.data(), kept.size()};
+    return {kept.offset, kept.count};
 }
 
 List<Text> keepList(std::span<const Text> items) {
@@ -78,9 +91,9 @@ List<int64_t> keepList(std::span<const int64_t> items) {
 }
 
 void resetQuiz() {
-    qStore = {};  // its chunks are in the storage given back below
+    qStore = {};  // its chunks are in the storage emptied below
     quizTitle = {};
-    for (const Block& block : blocks)
-        giveBackStorage(block.bytes, block.size);
-    blocks.clear();
+    // The reservation and the memory behind it stay for the next quiz: a process that authors
+    // many quizzes then makes its pages ready only once.
+    used = 0;
 }

@@ -1,9 +1,11 @@
 // The quiz being authored: one record per question, the ordered store of records and the title.
 //
-// The store lives for the whole run and is read once when the files are saved. Texts and lists
-// are views into storage that the quiz owns and never frees before the process ends, so a record
-// is a small plain value that is cheap to copy, and a long quiz costs little more memory than the
-// bytes the author typed. The records themselves are kept in the same storage.
+// The store lives for the whole run and is read once when the files are saved. Texts, lists and
+// records are kept in one range of storage that the quiz owns and never frees before the process
+// ends. A text or a list is a 32-bit offset into that range and a 32-bit size, half the bytes of
+// a pointer and a size: a long quiz holds a million of them, and fresh memory takes time to get
+// ready. They read as a std::string_view or a std::span, so that most code using them need not
+// know.
 #pragma once
 
 #include <cstdint>
@@ -11,11 +13,37 @@
 #include <string_view>
 #include <vector>
 
-// Bytes exactly as read from one input line, without its line end.
-using Text = std::string_view;
+// Where the quiz's storage starts; null until something has been kept.
+extern char* quizStorage;
 
+// Bytes exactly as read from one input line, without its line end.
+struct Text {
+    uint32_t offset = 0;
+    uint32_t length = 0;
+
+    std::string_view view() const { return {quizStorage + offset, length}; }
+    operator std::string_view() const { return view(); }
+    const char* data() const { return quizStorage + offset; }
+    size_t size() const { return length; }
+    bool empty() const { return length == 0; }
+    friend bool operator==(Text text, std::string_view bytes) { return text.view() == bytes; }
+};
+
+// A finished list of values, in order.
 template <class T>
-using List = std::span<const T>;
+struct List {
+    uint32_t offset = 0;
+    uint32_t count = 0;
+
+    const T* data() const { return reinterpret_cast<const T*>(quizStorage + offset); }
+    std::span<const T> view() const { return {data(), count}; }
+    operator std::span<const T>() const { return view(); }
+    size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    const T& operator[](size_t i) const { return data()[i]; }
+    const T* begin() const { return data(); }
+    const T* end() const { return data() + count; }
+};
 
 // One question of any kind. Which fields a kind fills is the business of the question entry.
 struct quizSpm {
@@ -66,7 +94,9 @@ extern RecordStore qStore;
 // The quiz title; empty until the author has typed it.
 extern Text quizTitle;
 
-// Copies bytes into the quiz's storage; the view stays valid until resetQuiz.
+// Copies bytes into the quiz's storage; the text stays valid until resetQuiz. When the storage is
+// full (4 GiB, less where the process's addresses are limited) or the system has no memory to
+// give, throws std::bad_alloc, as a full heap does.
 Text keepText(std::string_view bytes);
 
 // Copies a finished list into the quiz's storage.
@@ -74,6 +104,7 @@ List<Text> keepList(std::span<const Text> items);
 List<bool> keepList(std::span<const bool> items);
 List<int64_t> keepList(std::span<const int64_t> items);
 
-// Empties the store, the title and the storage behind them. A run of the program never needs
-// this; tests and fuzzing that author many quizzes in one process do.
+// Empties the store, the title and the storage behind them; texts and lists kept before are no
+// longer valid. A run of the program never needs this; tests and fuzzing that author many quizzes
+// in one process do.
 void resetQuiz();

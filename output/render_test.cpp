@@ -5,12 +5,19 @@
 #include <initializer_list>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
-// Lists for records built in the tests; their elements are kept in the quiz's storage.
-List<Text> texts(std::initializer_list<Text> items) {
-    return keepList(std::span(items));
+// Texts and lists for records built in the tests, kept in the quiz's storage.
+Text text(std::string_view bytes) {
+    return keepText(bytes);
+}
+List<Text> texts(std::initializer_list<std::string_view> items) {
+    std::vector<Text> kept;
+    for (std::string_view item : items)
+        kept.push_back(keepText(item));
+    return keepList(kept);
 }
 List<bool> flags(std::initializer_list<bool> items) {
     return keepList(std::span(items));
@@ -43,46 +50,46 @@ std::string byteByByte(std::string_view text) {
 
 TEST(RenderQuestion, TheThreeKinds) {
     EXPECT_EQ(
-        line({.qType = "s",
-              .theQ = "Hovedstaden i Norge?",
+        line({.qType = text("s"),
+              .theQ = text("Hovedstaden i Norge?"),
               .alts = texts({"Bergen", "Oslo", "Trondheim"}),
               .answers = flags({false, true, false}),
               .points = ints({0, 5, 0}),
-              .rKomm = "Riktig!",
-              .fKomm = "Feil.",
+              .rKomm = text("Riktig!"),
+              .fKomm = text("Feil."),
               .apl = 3}),
         R"(theQuestions.push(new Question("Hovedstaden i Norge?", ["Bergen", "Oslo", "Trondheim"], "single", [false, true, false], [0, 5, 0], "Riktig!", "Feil.", "", 3));)");
     EXPECT_EQ(
-        line({.qType = "m",
-              .theQ = "Hvilke er primtall?",
+        line({.qType = text("m"),
+              .theQ = text("Hvilke er primtall?"),
               .alts = texts({"2", "4", "7"}),
               .answers = flags({true, false, true}),
               .points = ints({2, -1, 2}),
-              .rKomm = "not written",
-              .fKomm = "not written",
-              .pic = "tall.png",
+              .rKomm = text("not written"),
+              .fKomm = text("not written"),
+              .pic = text("tall.png"),
               .apl = 3,
               .thresh = ints({0, 2, 4}),
               .mKomm = texts({"Svakt", "Bra", "Perfekt"})}),
         R"(theQuestions.push(new Question("Hvilke er primtall?", ["2", "4", "7"], "multiple", [true, false, true], [2, -1, 2], "", "", "tall.png", 3, [0, 2, 4], ["Svakt", "Bra", "Perfekt"]));)");
     EXPECT_EQ(
-        line({.qType = "t",
-              .theQ = "Hva heter hovedstaden i Sverige?",
+        line({.qType = text("t"),
+              .theQ = text("Hva heter hovedstaden i Sverige?"),
               .alts = texts({"Stockholm", "stockholm"}),
               .points = ints({5}),
-              .rKomm = "Ja!",
-              .fKomm = "Nei."}),
+              .rKomm = text("Ja!"),
+              .fKomm = text("Nei.")}),
         R"(theQuestions.push(new Question("Hva heter hovedstaden i Sverige?", [], "text", ["Stockholm", "stockholm"], [5], "Ja!", "Nei.", ""));)");
 }
 
 TEST(RenderQuestion, EmptyAndSingleElementListsAndExtremeNumbers) {
     constexpr int64_t largest = std::numeric_limits<int64_t>::max();
     constexpr int64_t smallest = std::numeric_limits<int64_t>::min();
-    EXPECT_EQ(line({.qType = "s"}),
+    EXPECT_EQ(line({.qType = text("s")}),
               R"(theQuestions.push(new Question("", [], "single", [], [], "", "", "", 0));)");
     EXPECT_EQ(
-        line({.qType = "m",
-              .theQ = "Q",
+        line({.qType = text("m"),
+              .theQ = text("Q"),
               .alts = texts({"A"}),
               .answers = flags({true}),
               .points = ints({largest}),
@@ -90,14 +97,15 @@ TEST(RenderQuestion, EmptyAndSingleElementListsAndExtremeNumbers) {
               .thresh = ints({0}),
               .mKomm = texts({"k"})}),
         R"(theQuestions.push(new Question("Q", ["A"], "multiple", [true], [9223372036854775807], "", "", "", -9223372036854775808, [0], ["k"]));)");
-    EXPECT_EQ(line({.qType = "t", .theQ = "Q", .points = ints({-7})}),
+    EXPECT_EQ(line({.qType = text("t"), .theQ = text("Q"), .points = ints({-7})}),
               R"(theQuestions.push(new Question("Q", [], "text", [], [-7], "", "", ""));)");
 }
 
 TEST(RenderQuestion, UnknownKindsGiveNoLine) {
     for (std::string kind : {"x", "S", "", "ss", " s", "s "}) {
         std::string out = "before";
-        EXPECT_FALSE(renderQuestion(out, {.qType = kind, .theQ = "Q", .alts = texts({"A"})}))
+        EXPECT_FALSE(
+            renderQuestion(out, {.qType = text(kind), .theQ = text("Q"), .alts = texts({"A"})}))
             << kind;
         EXPECT_EQ(out, "before");
     }
@@ -170,9 +178,9 @@ TEST(JsText, EveryLengthAroundAStep) {
 TEST(RenderQuestion, RoomHoldsTheLongestLine) {
     constexpr int64_t smallest = std::numeric_limits<int64_t>::min();
     const std::string all(33, '"');
-    const Text escaped = all;
-    for (Text kind : {"s", "m", "t"}) {
-        quizSpm q{.qType = kind,
+    const Text escaped = keepText(all);
+    for (std::string_view kind : {"s", "m", "t"}) {
+        quizSpm q{.qType = text(kind),
                   .theQ = escaped,
                   .alts = texts({escaped, escaped, ""}),
                   .answers = flags({false, false, false}),
