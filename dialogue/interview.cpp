@@ -1,5 +1,8 @@
 #include "dialogue/interview.h"
 
+#include <new>
+#include <optional>
+
 #include "console/lines.h"
 #include "console/output.h"
 #include "dialogue/entry.h"
@@ -33,25 +36,12 @@ More askForMore(LineReader& in) {
     }
 }
 
-}  // namespace
-
-RunEnd runInterview() {
-    LineReader in;
-
-    blank();
-    say("QUIZ Konfigurator");
-    blank();
-    say("Advarsel! Denne konfiguratoren vil slette config-fila som evnt ligger");
-    say("i denne mappen, og dermed alle tidligere lagde spørsmål");
-    blank();
-    put("Fortsette? (j/n): ");
-    std::string_view answer;
-    // Only a plain "j" goes on; anything else, the end of the input included, leaves everything
-    // as it was.
-    if (!readLine(in, answer) || !matches(answer, 'j')) return {};
-
+// From the title to the author's last "n": returns how the run ended if the input stopped, or
+// nothing when the quiz is ready to be saved.
+std::optional<RunEnd> askTitleAndQuestions(LineReader& in) {
     blank();
     put("Hva skal quizen hete?: ");
+    std::string_view answer;
     if (!readLine(in, answer)) return abandon(in);
     quizTitle = keepText(answer);
 
@@ -74,6 +64,35 @@ RunEnd runInterview() {
         More more = askForMore(in);
         if (more == More::stopped) return abandon(in);
         if (more == More::no) break;
+    }
+
+    return std::nullopt;
+}
+
+}  // namespace
+
+RunEnd runInterview() {
+    LineReader in;
+
+    blank();
+    say("QUIZ Konfigurator");
+    blank();
+    say("Advarsel! Denne konfiguratoren vil slette config-fila som evnt ligger");
+    say("i denne mappen, og dermed alle tidligere lagde spørsmål");
+    blank();
+    put("Fortsette? (j/n): ");
+    std::string_view answer;
+    // Only a plain "j" goes on; anything else, the end of the input included, leaves everything
+    // as it was.
+    if (!readLine(in, answer) || !matches(answer, 'j')) return {};
+
+    try {
+        if (std::optional<RunEnd> stopped = askTitleAndQuestions(in)) return *stopped;
+    } catch (const std::bad_alloc&) {
+        // The quiz's storage is full (4 GiB of texts and lists) or the system has no memory left:
+        // the quiz cannot be held, so it cannot be saved either.
+        blank();
+        return {1, "Quizen er for stor for minnet. Ingenting er lagret."};
     }
 
     if (auto failure = saveToFile()) return {1, *failure};

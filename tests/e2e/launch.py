@@ -1,7 +1,7 @@
 """Starts a command with a given file-creation mask, file-size limit or ignored signals.
 
-Usage: launch.py JSON -- COMMAND...   where JSON may hold "umask" (a number), "fsize" (bytes)
-and "ignore" (signal names). Used instead of preexec_fn, which is unsafe while the test
+Usage: launch.py JSON -- COMMAND...   where JSON may hold "umask" (a number), "fsize" (bytes),
+"addresses" (bytes of address space) and "ignore" (signal names). Used instead of preexec_fn, which is unsafe while the test
 runner has threads.
 """
 
@@ -17,6 +17,8 @@ if "umask" in settings:
     os.umask(settings["umask"])
 if "fsize" in settings:
     resource.setrlimit(resource.RLIMIT_FSIZE, (settings["fsize"], settings["fsize"]))
+if "addresses" in settings:
+    resource.setrlimit(resource.RLIMIT_AS, (settings["addresses"], settings["addresses"]))
 # Python itself ignores these two, and an ignored signal stays ignored across exec.
 signal.signal(signal.SIGPIPE, signal.SIG_DFL)
 signal.signal(signal.SIGXFSZ, signal.SIG_DFL)

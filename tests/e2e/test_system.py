@@ -262,6 +262,24 @@ def write_part_way(ctx):
                      launch={"fsize": limit, "ignore": ["SIGXFSZ"]})
 
 
+@case("memory/quiz-larger-than-its-storage", linux_only=True)
+def larger_than_storage(ctx):
+    with open(ctx.program, "rb") as f:
+        if b"__asan_init" in f.read():
+            raise Skip("AddressSanitizer needs far more address space than the limit leaves")
+    limit = 100 << 20
+    # More texts than the process has addresses for: whatever part the quiz could reserve, they
+    # do not fit in it.
+    data = big_session(2000, text_size=60_000)
+    need(len(data) > limit, "the session is too small for the limit")
+    with Folder() as folder:
+        write_old(folder)
+        before = folder.snapshot()
+        result = run(ctx, folder.path, data, launch={"addresses": limit}, timeout=60)
+        expect(compare(result, None, 1, "Quizen er for stor for minnet. Ingenting er lagret.",
+                       before, None, folder))
+
+
 @case("files/bildeliste.txt-link-to-full-device", linux_only=True)
 def list_full(ctx):
     with Folder() as folder:
