@@ -73,7 +73,7 @@ char* flag(char* to, bool value) {
 
 // "[a, b, c]", each element written by `element`; an empty list is "[]".
 template <class T, class Element>
-char* list(char* to, List<T> items, Element element) {
+char* renderList(char* to, List<T> items, Element element) {
     *to++ = '[';
     for (size_t i = 0; i < items.size(); ++i) {
         if (i > 0) to = literal(to, ", ");
@@ -84,13 +84,13 @@ char* list(char* to, List<T> items, Element element) {
 }
 
 char* texts(char* to, List<Text> items) {
-    return list(to, items, writeJsText);
+    return renderList(to, items, writeJsText);
 }
 char* integers(char* to, List<int64_t> items) {
-    return list(to, items, integer);
+    return renderList(to, items, integer);
 }
 char* flags(char* to, List<bool> items) {
-    return list(to, items, flag);
+    return renderList(to, items, flag);
 }
 
 size_t textsRoom(List<Text> items) {
