@@ -11,8 +11,8 @@
 #include "console/streams.h"
 
 CutResult cutLine(std::string_view pending, bool inputEnded) {
-    size_t feed = pending.find('\n');
-    if (feed != std::string_view::npos && feed < lineLimit) {
+    size_t feed = pending.substr(0, lineLimit).find('\n');
+    if (feed != std::string_view::npos) {
         size_t length = feed > 0 && pending[feed - 1] == '\r' ? feed - 1 : feed;
         return {Cut::line, length, feed + 1};
     }
@@ -40,9 +40,17 @@ const char* findLineFeed(const char* bytes, size_t size, size_t readable) {
     return static_cast<const char*>(std::memchr(bytes, '\n', size));
 }
 
+void readFromWhole(LineReader& in, std::string_view whole) {
+    in.bytes = whole.data();
+    in.readable = whole.size();
+    in.begin = 0;
+    in.end = whole.size();
+    in.inputEnded = true;  // nothing is ever read
+}
+
 bool readLineWaiting(LineReader& in, std::string_view& line) {
     while (in.stop == InputStop::none) {
-        std::string_view pending(in.buffer.get() + in.begin, in.end - in.begin);
+        std::string_view pending(in.bytes + in.begin, in.end - in.begin);
         CutResult cut = cutLine(pending, in.inputEnded);
         switch (cut.kind) {
             case Cut::line:

@@ -37,11 +37,19 @@ enum class InputStop { none, ended, tooLong };
 struct LineReader {
     // Zeroed, so that every byte of it may be looked at, read into or not (see findLineFeed).
     std::unique_ptr<char[]> buffer = std::make_unique<char[]>(lineLimit);
-    size_t begin = 0;  // the bytes read but not yet handed out are buffer[begin, end)
+    const char* bytes = buffer.get();  // the buffer, or the whole input given by readFromWhole
+    size_t readable = lineLimit;       // how many bytes at `bytes` may be looked at
+    size_t begin = 0;  // the bytes read but not yet handed out are bytes[begin, end)
     size_t end = 0;
     bool inputEnded = false;
     InputStop stop = InputStop::none;
 };
+
+// Has the reader hand out the lines of `whole`, an input that is there in full already (a file
+// mapped into memory), instead of reading standard input. The lines are the same as if `whole`
+// had been read: the same limit, the same line ends, the same last line. They stay valid as long
+// as `whole` does.
+void readFromWhole(LineReader& in, std::string_view whole);
 
 // The first line feed among the `size` bytes at `bytes`, or nullptr if there is none. `readable`
 // bytes at `bytes` (at least `size`) may be looked at, though only the first `size` count.
@@ -56,9 +64,11 @@ bool readLineWaiting(LineReader& in, std::string_view& line);
 inline bool readLine(LineReader& in, std::string_view& line) {
     // Nearly every line is whole among the bytes read already, and a scripted run reads millions
     // of them: that case is cut here, as cutLine would, and everything else is left to it.
-    const char* pending = in.buffer.get() + in.begin;
+    const char* pending = in.bytes + in.begin;
+    size_t waiting = in.end - in.begin;  // more than the limit only in a whole input
     const char* feed = in.stop == InputStop::none
-                           ? findLineFeed(pending, in.end - in.begin, lineLimit - in.begin)
+                           ? findLineFeed(pending, waiting < lineLimit ? waiting : lineLimit,
+                                          in.readable - in.begin)
                            : nullptr;
     if (feed == nullptr) return readLineWaiting(in, line);
     size_t at = static_cast<size_t>(feed - pending);

@@ -16,10 +16,14 @@ struct Read {
     InputStop stop;
 };
 
-// Every line that a fresh reader hands out for `input` fed `chunk` bytes at a time.
+// Every line that a fresh reader hands out for `input` fed `chunk` bytes at a time, or given
+// whole (as a mapped file is) when `chunk` is `whole`.
+constexpr size_t whole = 0;
+
 Read readAll(const std::string& input, size_t chunk) {
-    useMemoryInput(input, chunk);
+    useMemoryInput(chunk == whole ? "" : input, chunk);
     LineReader in;
+    if (chunk == whole) readFromWhole(in, input);
     Read read;
     std::string_view line;
     while (readLine(in, line))
@@ -49,7 +53,7 @@ TEST(LineReader, CutsLinesAndDropsOneCarriageReturn) {
         {"j\nTitle\n.\n", {"j", "Title", "."}},
     };
     for (const Case& c : cases) {
-        for (size_t chunk : {1, 2, 3, 100000}) {
+        for (size_t chunk : {whole, size_t{1}, size_t{2}, size_t{3}, size_t{100000}}) {
             Read read = readAll(c.input, chunk);
             EXPECT_EQ(read.lines, c.lines) << "input \"" << c.input << "\", chunk " << chunk;
             EXPECT_EQ(read.stop, InputStop::ended);
@@ -59,7 +63,7 @@ TEST(LineReader, CutsLinesAndDropsOneCarriageReturn) {
 
 TEST(LineReader, LongestLinesFitAndOneByteMoreStopsTheReader) {
     const std::string fits(lineLimit - 1, 'x');  // with its line feed exactly the limit
-    for (size_t chunk : {size_t{4096}, size_t{100000}}) {
+    for (size_t chunk : {whole, size_t{4096}, size_t{100000}}) {
         EXPECT_EQ(readAll(fits + "\nnext\n", chunk).lines, (Lines{fits, "next"}));
         EXPECT_EQ(readAll("a\n" + fits, chunk).lines, (Lines{"a", fits}));  // last line, no LF
         // CR LF counts both bytes against the limit.
@@ -83,6 +87,19 @@ TEST(LineReader, StopsForGoodWithoutReadingAgain) {
     for (int i = 0; i < 1000; ++i)
         EXPECT_FALSE(readLine(in, line));
     EXPECT_EQ(memoryInputReads(), reads);
+}
+
+TEST(LineReader, NeverReadsAWholeInput) {
+    useMemoryInput("from standard input\n", 100);
+    LineReader in;
+    readFromWhole(in, "a\nb");
+    std::string_view line;
+    Lines got;
+    while (readLine(in, line))
+        got.emplace_back(line);
+    EXPECT_EQ(got, (Lines{"a", "b"}));
+    EXPECT_EQ(in.stop, InputStop::ended);
+    EXPECT_EQ(memoryInputReads(), 0u);
 }
 
 TEST(LineReader, ReadsInLargePieces) {

@@ -59,6 +59,10 @@ size_t readInput(char* into, size_t room) {
     return size;
 }
 
+bool standardInputFile(InputFile&) {
+    return false;
+}
+
 void writeOutput(std::string_view bytes) {
     output.append(bytes);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // Reserves `bytes` of addresses for the quiz's storage, aligned for any type, without memory
 // behind them yet; returns nullptr when the system has no such range to give. Where the platform
@@ -10,6 +11,12 @@
 // makes a page ready far faster in large pieces than 4 KiB at a time.
 char* reserveStorage(size_t bytes);
 
-// Puts memory behind the first `bytes` of the reservation at `storage`, which may already have
-// some. Returns false when the system has no more memory to give.
-bool commitStorage(char* storage, size_t bytes);
+// Puts memory behind the `bytes` of the reservation at `at`, a multiple of 32 MiB from its start.
+// Returns false when the system has no more memory to give.
+bool commitStorage(char* at, size_t bytes);
+
+// Maps `size` bytes of the file `handle`, from `offset`, read-only into the reservation from
+// `at` (its start), within `room` bytes. Returns where the byte at `offset` lies, or nullptr when
+// the system cannot map the file there.
+const char* mapFileIntoStorage(char* at, size_t room, intptr_t handle, uint64_t offset,
+                               size_t size);

@@ -1,4 +1,5 @@
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 
@@ -31,6 +32,23 @@ char* reserveStorage(size_t bytes) {
     return storage;
 }
 
-bool commitStorage(char* storage, size_t bytes) {
-    return mprotect(storage, bytes, PROT_READ | PROT_WRITE) == 0;
+bool commitStorage(char* at, size_t bytes) {
+    return mprotect(at, bytes, PROT_READ | PROT_WRITE) == 0;
+}
+
+const char* mapFileIntoStorage(char* at, size_t room, intptr_t handle, uint64_t offset,
+                               size_t size) {
+    // A mapping starts at a page of the file: the bytes in front of `offset` come along.
+    uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+    size_t before = static_cast<size_t>(offset % page);
+    if (size > room || before > room - size) return nullptr;
+    void* map = mmap(at, before + size, PROT_READ, MAP_PRIVATE | MAP_FIXED,
+                     static_cast<int>(handle), static_cast<off_t>(offset - before));
+    if (map == MAP_FAILED) {
+        // The range may have lost its reservation; it is taken back, inaccessible again.
+        mmap(at, before + size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED,
+             -1, 0);
+        return nullptr;
+    }
+    return at + before;
 }

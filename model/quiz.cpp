@@ -24,7 +24,12 @@ constexpr size_t commitStep = 32 << 20;
 
 size_t reserved = 0;   // bytes of addresses in the storage
 size_t used = 0;       // bytes handed out from the start of the storage
-size_t committed = 0;  // bytes with memory behind them
+size_t committed = 0;  // bytes with memory behind them, or taken by the input
+// Where the input placed at the start of the storage lies, if any: texts within it are kept as
+// they lie. The quiz's own bytes come after it, from `firstFree`.
+size_t inputStart = 0;
+size_t inputEnd = 0;
+size_t firstFree = 0;
 
 void reserve() {
     for (size_t size = largestStorage; size >= smallestStorage; size /= 2) {
@@ -43,7 +48,7 @@ void growTo(size_t end) {
     if (!quizStorage) reserve();
     if (end >= reserved) throw std::bad_alloc();
     size_t wanted = std::min((end + commitStep - 1) / commitStep * commitStep, reserved);
-    if (!commitStorage(quizStorage, wanted)) throw std::bad_alloc();
+    if (!commitStorage(quizStorage + committed, wanted - committed)) throw std::bad_alloc();
     committed = wanted;
 }
 
@@ -75,7 +80,33 @@ void RecordStore::push_back(const quizSpm& record) {
     ++count;
 }
 
+std::string_view placeInput(intptr_t handle, uint64_t offset, uint64_t size) {
+    if (used != 0 || inputEnd != 0 || size == 0) return {};
+    try {
+        if (!quizStorage) reserve();
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    // The input takes at most half of the storage; the other half is the quiz's.
+    size_t room = reserved / 2;
+    if (size > room) return {};
+    const char* at = mapFileIntoStorage(quizStorage, room, handle, offset, size);
+    if (!at) return {};
+    inputStart = static_cast<size_t>(at - quizStorage);
+    inputEnd = inputStart + size;
+    firstFree = (inputEnd + commitStep - 1) / commitStep * commitStep;
+    used = committed = firstFree;
+    return {at, size};
+}
+
 Text keepText(std::string_view bytes) {
+    // A line of the placed input is in the storage already.
+    uintptr_t start = reinterpret_cast<uintptr_t>(bytes.data());
+    uintptr_t storage = reinterpret_cast<uintptr_t>(quizStorage);
+    if (inputEnd != 0 && start >= storage + inputStart && start <= storage + inputEnd &&
+        bytes.size() <= storage + inputEnd - start) {
+        return {static_cast<uint32_t>(start - storage), static_cast<uint32_t>(bytes.size())};
+    }
     List<char> kept = keep(std::span<const char>(bytes.data(), bytes.size()));
     return {kept.offset, kept.count};
 }
@@ -95,5 +126,5 @@ void resetQuiz() {
     quizTitle = {};
     // The reservation and the memory behind it stay for the next quiz: a process that authors
     // many quizzes then makes its pages ready only once.
-    used = 0;
+    used = firstFree;
 }

@@ -94,6 +94,13 @@ extern RecordStore qStore;
 // The quiz title; empty until the author has typed it.
 extern Text quizTitle;
 
+// Maps `size` bytes of the file `handle` (standard input, when it is a file), from `offset`, into
+// the start of the quiz's storage, before anything is kept there. Texts that keepText is then
+// given from within those bytes are kept as they lie, not copied: a long scripted quiz needs no
+// second copy of its answers, nor the time to make fresh memory ready for one. Returns the bytes,
+// or an empty view when they cannot be placed (the caller then reads its input as usual).
+std::string_view placeInput(intptr_t handle, uint64_t offset, uint64_t size);
+
 // Copies bytes into the quiz's storage; the text stays valid until resetQuiz. When the storage is
 // full (4 GiB, less where the process's addresses are limited) or the system has no memory to
 // give, throws std::bad_alloc, as a full heap does.

@@ -1,6 +1,7 @@
 """The program among the rest of the system: a terminal, pipes that close or fill, files that
 cannot be written, links, permission bits, and the quiz page that loads config.js."""
 
+import dataclasses
 import json
 import os
 import pty
@@ -123,23 +124,33 @@ def few_writes(ctx):
         raise Skip("strace is not installed; the count of writes is not checked")
     data = big_session(1500)
     exp = ref.run(data)
-    with Folder() as folder, tempfile.TemporaryDirectory() as aside:
-        trace, given = os.path.join(aside, "trace"), os.path.join(aside, "input")
-        with open(given, "wb") as f:
-            f.write(data)
-        with open(given, "rb") as f:
-            result = run(ctx, folder.path, f, prefix=[strace, "-f", "-qq", "-o", trace,
-                                                       "-e", "trace=read,write"], timeout=60)
-        if result.status != 0 and b"ptrace" in result.stderr:
-            raise Skip("strace cannot trace here: " + result.stderr.decode(errors="replace")[:200])
-        expect(compare(result, exp.stdout, 0, None, {}, exp.files, folder))
-        calls = open(trace, errors="replace").read()
-    writes = len(re.findall(r"^\d+\s+write\(1,", calls, re.M))
-    reads = len(re.findall(r"^\d+\s+read\(0,", calls, re.M))
-    allowed = reads + -(-len(exp.stdout) // 65536) + 3
-    need(reads > 0, "strace saw no reads of standard input:\n" + calls[:500])
-    need(writes <= allowed, f"{writes} writes to standard output for {reads} reads of standard "
-                            f"input and {len(exp.stdout)} bytes of output (at most {allowed})")
+    pieces = -(-len(exp.stdout) // 65536)
+    for given_as in ("pipe", "file"):
+        with Folder() as folder, tempfile.TemporaryDirectory() as aside:
+            trace = os.path.join(aside, "trace")
+            with tempfile.TemporaryFile() as given:
+                given.write(data)
+                given.seek(0)
+                # Bytes are piped in whatever --stdin-file says; the open file is given as such.
+                result = run(dataclasses.replace(ctx, stdin_file=False), folder.path,
+                             data if given_as == "pipe" else given,
+                             prefix=[strace, "-f", "-qq", "-o", trace, "-e", "trace=read,write"],
+                             timeout=60)
+            if result.status != 0 and b"ptrace" in result.stderr:
+                raise Skip("strace cannot trace here: " +
+                           result.stderr.decode(errors="replace")[:200])
+            expect(compare(result, exp.stdout, 0, None, {}, exp.files, folder), given_as)
+            calls = open(trace, errors="replace").read()
+        writes = len(re.findall(r"^\d+\s+write\(1,", calls, re.M))
+        reads = len(re.findall(r"^\d+\s+read\(0,", calls, re.M))
+        if given_as == "pipe":
+            need(reads > 0, "strace saw no reads of standard input:\n" + calls[:500])
+        else:
+            need(reads == 0, f"a file as standard input is mapped, yet it was read {reads} times")
+        allowed = reads + pieces + 3
+        need(writes <= allowed, f"{given_as}: {writes} writes to standard output for {reads} reads "
+                                f"of standard input and {len(exp.stdout)} bytes of output "
+                                f"(at most {allowed})")
 
 
 @case("pipe/reader-goes-away")
