@@ -1,6 +1,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <csignal>
 #include <cstdint>
 
 #include "model/memory.h"
@@ -9,6 +11,27 @@ namespace {
 
 // The size of a large page on x86-64; the kernel uses one only for a whole, aligned piece.
 constexpr size_t largePage = 2 << 20;
+
+// Where a file is mapped into the storage, for the handler below.
+std::atomic<uintptr_t> fileStart{0};
+std::atomic<uintptr_t> fileEnd{0};
+
+// A file that shrinks while it is mapped (cut short by another program) leaves pages with
+// nothing behind them, and touching one raises SIGBUS. The input must never crash the program:
+// from the first such page on, the file reads as zero bytes instead, as if it had been filled
+// with them. Any other SIGBUS is what it always was.
+void onBusError(int, siginfo_t* info, void*) {
+    uintptr_t at = reinterpret_cast<uintptr_t>(info->si_addr);
+    uintptr_t start = fileStart.load();
+    uintptr_t end = fileEnd.load();
+    if (at >= start && at < end) {
+        uintptr_t page = at & ~(static_cast<uintptr_t>(sysconf(_SC_PAGESIZE)) - 1);
+        void* zeros = mmap(reinterpret_cast<void*>(page), end - page, PROT_READ,
+                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+        if (zeros != MAP_FAILED) return;
+    }
+    signal(SIGBUS, SIG_DFL);  // the fault comes again, and ends the program as it would have
+}
 
 }  // namespace
 
@@ -50,5 +73,12 @@ const char* mapFileIntoStorage(char* at, size_t room, intptr_t handle, uint64_t 
              -1, 0);
         return nullptr;
     }
+    fileStart = reinterpret_cast<uintptr_t>(at);
+    fileEnd = reinterpret_cast<uintptr_t>(at + before + size);
+    struct sigaction action = {};
+    action.sa_sigaction = onBusError;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGBUS, &action, nullptr);
     return at + before;
 }

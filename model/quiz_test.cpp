@@ -51,6 +51,14 @@ TEST(PlaceInput, TextsFromTheInputAreKeptWhereTheyLie) {
     EXPECT_GT(reinterpret_cast<const char*>(kept.data()), input.data() + input.size());
     EXPECT_EQ(kept[1], -2);
     EXPECT_EQ(input, std::string_view(file.bytes).substr(offset));
+
+    // Another program cuts the file short: what is gone reads as zero bytes, and the program
+    // goes on.
+    ASSERT_EQ(ftruncate(file.fd, offset + 50000), 0);
+    EXPECT_EQ(input[49000], file.bytes[offset + 49000]);
+    EXPECT_EQ(input[60000], '\0');
+    EXPECT_EQ(input[input.size() - 1], '\0');
+    EXPECT_EQ(inside.view(), std::string_view(file.bytes).substr(offset + 1234, 40));
 }
 
 }  // namespace
