@@ -8,6 +8,7 @@
 #include "console/streams.h"
 #include "dialogue/entry.h"
 #include "model/quiz.h"
+#include "output/ahead.h"
 #include "output/save.h"
 
 namespace {
@@ -68,6 +69,7 @@ std::optional<RunEnd> askTitleAndQuestions(LineReader& in) {
         question.qType = keepText(answer);
         if (!askQuestion(in, question)) return abandon(in);
         qStore.push_back(question);
+        questionStored();
         blank();
         blank();
         blank();
@@ -98,13 +100,18 @@ RunEnd runInterview() {
     // as it was.
     if (!readLine(in, answer) || !matches(answer, 'j')) return {};
 
+    std::optional<RunEnd> stopped;
     try {
-        if (std::optional<RunEnd> stopped = askTitleAndQuestions(in)) return *stopped;
+        stopped = askTitleAndQuestions(in);
     } catch (const std::bad_alloc&) {
         // The quiz's storage is full (4 GiB of texts and lists) or the system has no memory left:
         // the quiz cannot be held, so it cannot be saved either.
         blank();
-        return {1, "Quizen er for stor for minnet. Ingenting er lagret."};
+        stopped = RunEnd{1, "Quizen er for stor for minnet. Ingenting er lagret."};
+    }
+    if (stopped) {
+        dropWritingAhead();
+        return *stopped;
     }
 
     if (auto failure = saveToFile()) return {1, *failure};

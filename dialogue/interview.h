@@ -10,5 +10,6 @@ struct RunEnd {
 };
 
 // Holds the whole interview on the console, fills qStore and quizTitle, and saves the quiz files
-// when the author is done. Nothing is written to disk unless the author finishes the dialogue.
+// when the author is done. The author's files are not touched unless the author finishes the
+// dialogue.
 RunEnd runInterview();

@@ -74,6 +74,9 @@ List<T> keep(std::span<const T> items) {
 void RecordStore::push_back(const quizSpm& record) {
     if (count == chunks.size() * chunkSize) {
         uint32_t chunk = allocate(chunkSize * sizeof(quizSpm), alignof(quizSpm));
+        // Room for as many chunks as the storage can hold, so that the list of chunks never
+        // moves: config.js is written ahead on another thread while the list grows.
+        if (chunks.empty()) chunks.reserve(reserved / (chunkSize * sizeof(quizSpm)) + 1);
         chunks.push_back(reinterpret_cast<quizSpm*>(quizStorage + chunk));
     }
     new (&chunks[count / chunkSize][count % chunkSize]) quizSpm(record);

@@ -63,13 +63,13 @@ Code syncFolder(const std::string& folder) {
 // How many bytes written make it worth starting to send them to the disk.
 constexpr size_t startWritingAfter = 4 << 20;
 
-}  // namespace
-
-Code beginReplace(std::string_view name, Replacement& file) {
+// The first half of beginning a replacement: finds the target and checks that it may be
+// written. A device or a pipe under the name is opened to be written directly. `info` tells
+// whether the target exists and with what mode.
+Code checkTarget(std::string_view name, Replacement& file, bool& exists, struct stat& info) {
     if (Code code = followLinks(name, file.target)) return code;
 
-    struct stat info;
-    bool exists = stat(file.target.c_str(), &info) == 0;
+    exists = stat(file.target.c_str(), &info) == 0;
     if (exists && S_ISDIR(info.st_mode)) return isDirectory;
     if (exists) {
         // Opening it for writing tells whether we may: a read-only file is refused here just as
@@ -86,11 +86,30 @@ Code beginReplace(std::string_view name, Replacement& file) {
         }
         close(fd);
     }
+    return 0;
+}
+
+// Gives the temporary file the old file's permission bits; a new file keeps 0666 less the
+// file-creation mask, as any new file has.
+Code keepMode(Replacement& file, bool exists, const struct stat& info) {
+    if (exists && fchmod(static_cast<int>(file.handle), info.st_mode & 07777) != 0) {
+        Code code = errno;
+        abandonReplace(file);  // the caller gets a failure to open and has nothing to clean up
+        return code;
+    }
+    return 0;
+}
+
+}  // namespace
+
+Code beginReplace(std::string_view name, Replacement& file) {
+    bool exists = false;
+    struct stat info;
+    if (Code code = checkTarget(name, file, exists, info)) return code;
+    if (file.direct) return 0;
 
     for (unsigned attempt = 0;; ++attempt) {
         std::string temp = tempName(file.target, attempt);
-        // 0666 less the file-creation mask, as for any new file; an existing file's own bits
-        // are restored below.
         int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST && attempt < 100) continue;
@@ -100,12 +119,47 @@ Code beginReplace(std::string_view name, Replacement& file) {
         file.handle = fd;
         break;
     }
-    if (exists && fchmod(static_cast<int>(file.handle), info.st_mode & 07777) != 0) {
-        Code code = errno;
-        abandonReplace(file);  // the caller gets a failure to open and has nothing to clean up
-        return code;
-    }
+    return keepMode(file, exists, info);
+}
+
+Code beginUnnamed(Replacement& file) {
+#if defined(O_TMPFILE)
+    int fd = open(".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (fd < 0) return errno;
+    file.handle = fd;
     return 0;
+#else
+    (void)file;
+    return cannot;
+#endif
+}
+
+Code beginReplaceWith(std::string_view name, Replacement& file, Replacement& written) {
+    bool exists = false;
+    struct stat info;
+    Code code = checkTarget(name, file, exists, info);
+    if (code || file.direct) {
+        abandonReplace(written);
+        if (file.direct) abandonReplace(file);
+        return code ? code : cannot;
+    }
+
+    // The system names a file without a name through its descriptor's entry in /proc.
+    char path[64];
+    snprintf(path, sizeof path, "/proc/self/fd/%d", static_cast<int>(written.handle));
+    for (unsigned attempt = 0;; ++attempt) {
+        std::string temp = tempName(file.target, attempt);
+        if (linkat(AT_FDCWD, path, AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            file.temp = std::move(temp);
+            file.handle = written.handle;
+            written.handle = -1;
+            break;
+        }
+        if (errno == EEXIST && attempt < 100) continue;
+        abandonReplace(written);
+        return cannot;
+    }
+    return keepMode(file, exists, info);
 }
 
 Code writeBytes(Replacement& file, std::string_view bytes) {

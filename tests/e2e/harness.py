@@ -33,6 +33,15 @@ class Context:
     def native(self) -> bool:
         return not self.runner
 
+    def sanitizer(self):
+        """"address" or "thread" when the program was built with that sanitizer, else None."""
+        with open(self.program, "rb") as f:
+            data = f.read()
+        for name in ("address", "thread"):
+            if f"__{name[0]}san_init".encode() in data:
+                return name
+        return None
+
 
 # The registry of cases: name -> (function, linux_only)
 CASES = {}

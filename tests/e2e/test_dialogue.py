@@ -434,6 +434,8 @@ def endless_line_memory(ctx):
     import tempfile
     if not os.path.exists("/usr/bin/time"):
         raise Skip("no /usr/bin/time to measure the peak memory with")
+    if ctx.sanitizer() == "thread":
+        raise Skip("ThreadSanitizer's own memory is larger than the bound")
     with Folder() as folder, tempfile.NamedTemporaryFile() as report:
         prefix = ["/usr/bin/time", "-f", "%M", "-o", report.name]
         result, _ = run_streaming(ctx, folder.path, b"j\n", b"y" * 65536, 160, prefix=prefix)

@@ -16,7 +16,7 @@ import time
 import reference as ref
 from harness import (Failure, Folder, Result, Skip, add_case, case, command, compare, expect, run,
                      shell_line)
-from test_dialogue import OLD_FILES, lines, multiple, need, quiz, single, text
+from test_dialogue import OLD_FILES, check_session, lines, multiple, need, quiz, single, text
 
 SESSION = lines(*quiz("Geografi",
                       single("Hovedstaden i Norge?", ["Bergen", "Oslo"], ["f", "r"], ["5"],
@@ -275,9 +275,8 @@ def write_part_way(ctx):
 
 @case("memory/quiz-larger-than-its-storage", linux_only=True)
 def larger_than_storage(ctx):
-    with open(ctx.program, "rb") as f:
-        if b"__asan_init" in f.read():
-            raise Skip("AddressSanitizer needs far more address space than the limit leaves")
+    if ctx.sanitizer():
+        raise Skip("a sanitizer needs far more address space than the limit leaves")
     limit = 100 << 20
     # More texts than the process has addresses for: whatever part the quiz could reserve, they
     # do not fit in it.
@@ -302,6 +301,10 @@ def list_full(ctx):
 
 @case("files/config.js-link-kept-target-replaced", linux_only=True)
 def link_kept(ctx):
+    check_link_kept(ctx, SESSION, FINISHED)
+
+
+def check_link_kept(ctx, data, finished):
     with Folder() as folder, Folder() as elsewhere:
         elsewhere.write("quiz.js", OLD_FILES["config.js"], 0o640)
         os.mkdir(folder.join("sub"))
@@ -309,12 +312,12 @@ def link_kept(ctx):
         os.symlink(elsewhere.join("quiz.js"), folder.join("config.js"))
         os.symlink("sub/list.txt", folder.join("bildeliste.txt"))
         before, away = folder.snapshot(), elsewhere.snapshot()
-        result = run(ctx, folder.path, SESSION)
-        expect(compare(result, FINISHED.stdout, 0, None, before, None, folder))
-        expect(compare(result, None, None, None, away, {"quiz.js": FINISHED.files["config.js"]},
+        result = run(ctx, folder.path, data)
+        expect(compare(result, finished.stdout, 0, None, before, None, folder))
+        expect(compare(result, None, None, None, away, {"quiz.js": finished.files["config.js"]},
                        elsewhere), "the folder the link points into")
         need(sorted(os.listdir(folder.join("sub"))) == ["list.txt"], "sub/ holds other files")
-        need(open(folder.join("sub/list.txt"), "rb").read() == FINISHED.files["bildeliste.txt"],
+        need(open(folder.join("sub/list.txt"), "rb").read() == finished.files["bildeliste.txt"],
              "the target of the link bildeliste.txt")
         need(os.stat(elsewhere.join("quiz.js")).st_mode & 0o777 == 0o640, "the target's mode")
 
@@ -349,6 +352,86 @@ def longer_old(ctx):
         before = folder.snapshot()
         result = run(ctx, folder.path, SESSION)
         expect(compare(result, FINISHED.stdout, 0, None, before, FINISHED.files, folder))
+
+
+# --- A long quiz: config.js written ahead while the dialogue goes on ------------------------
+
+AHEAD_AFTER = 8192  # questions; from then on the program writes config.js ahead
+
+
+def long_questions(count):
+    """Questions of every kind in turn, with quotes, backslashes and Norwegian letters."""
+    for n in range(count):
+        kind = n % 4
+        if kind == 0:
+            yield single(f"Spørsmål {n}: «hvor» \"mange\"?", [f"{n}", f"{n + 1}\\"], ["f", "r"],
+                         [str(n % 7 + 1)], pic=f"bilde-{n}.png")
+        elif kind == 1:
+            yield multiple(f"Flervalg {n} æøå", ["a", "b", "c"], ["r", "f", "r"],
+                           ["2", "-1", str(n)], ["1", "3"], ["Svakt", "Bra", "Perfekt"],
+                           f"flere-{n}.png", "1")
+        elif kind == 2:
+            yield text(f"Tekst {n}?", [f"svar {n}", "Svar"], str(n))
+        else:
+            yield ["x"]
+
+
+# Long enough for the program to hand questions over to its writer while the dialogue goes on.
+LONG = lines(*quiz("Lang quiz", *long_questions(2 * AHEAD_AFTER + 900)))
+LONG_FINISHED = ref.run(LONG)
+# The input ends after the last question, before "Lage mer spørsmål?" is answered.
+LONG_CUT = lines(*quiz("Lang quiz", *long_questions(2 * AHEAD_AFTER + 300))[:-2])
+
+
+@case("long/config.js-written-ahead")
+def long_quiz(ctx):
+    check_session(ctx, LONG)
+
+
+@case("long/input-ends-after-writing-ahead")
+def long_cut(ctx):
+    result, expected, _ = check_session(ctx, LONG_CUT)
+    need(expected.status == 1, "the cut session should be abandoned")
+
+
+@case("long/config.js-link-kept-target-replaced", linux_only=True)
+def long_link_kept(ctx):
+    check_link_kept(ctx, LONG, LONG_FINISHED)
+
+
+@case("long/config.js-link-to-device", linux_only=True)
+def long_device(ctx):
+    with Folder() as folder:
+        os.symlink("/dev/null", folder.join("config.js"))
+        before = folder.snapshot()
+        result = run(ctx, folder.path, LONG)
+        expect(compare(result, LONG_FINISHED.stdout, 0, None, before,
+                       {"bildeliste.txt": LONG_FINISHED.files["bildeliste.txt"]}, folder))
+
+
+@case("long/read-only-folder", linux_only=True)
+def long_denied(ctx):
+    setpriv = shutil.which("setpriv")
+    if os.geteuid() != 0 or not setpriv:
+        raise Skip("needs root and setpriv to run the program as user nobody")
+    with Folder() as folder:
+        write_old(folder, 0o666)
+        os.chmod(folder.path, 0o555)
+        saving_fails(ctx, folder, "open config.js: Permission denied", data=LONG,
+                     stdout=LONG_FINISHED.stdout[:-len(ref.FAREWELL)],
+                     prefix=[setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"])
+        os.chmod(folder.path, 0o700)
+
+
+@case("long/config.js-write-fails-part-way", linux_only=True)
+def long_write_part_way(ctx):
+    limit = 256 * 1024
+    need(len(LONG_FINISHED.files["config.js"]) > 2 * limit, "the session is too small")
+    with Folder() as folder:
+        write_old(folder)
+        saving_fails(ctx, folder, "write config.js: File too large", data=LONG,
+                     stdout=LONG_FINISHED.stdout[:-len(ref.FAREWELL)],
+                     launch={"fsize": limit, "ignore": ["SIGXFSZ"]})
 
 
 # --- The quiz page's view: config.js loaded by Node.js ---------------------------------------

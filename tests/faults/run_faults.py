@@ -3,8 +3,10 @@
 
 The program runs once under the preloaded library fail_nth.so to list the file operations that a
 save makes in the quiz folder; then once more for each of them, with that one operation failing,
-once with EIO and once with ENOSPC. It does so twice: over earlier, longer files, and in an
-empty folder. After every run:
+once with EIO and once with ENOSPC. It does so three times: over earlier, longer files, in an
+empty folder, and over earlier files where the system has no unnamed files. The quiz is long
+enough for config.js to be written ahead, to an unnamed file, while the dialogue goes on; without
+unnamed files the save writes it all. After every run:
 
 - config.js and bildeliste.txt each hold either exactly their old bytes (or are still missing)
   or exactly the new ones, and the new ones only once the file's rename has gone through;
@@ -12,7 +14,9 @@ empty folder. After every run:
 - a failure that can lose data gives exit status 1, no farewell on standard output and one error
   line on standard error naming the operation ("open" or "write") and the file;
 - a failure of closing a descriptor that was never written (the check for write access, the
-  folder after its flush) changes nothing: the run ends normally and both files are new.
+  folder after its flush) changes nothing: the run ends normally and both files are new;
+- so does a failure while config.js is written ahead (creating the unnamed file, writing it,
+  linking it into the folder): the save then writes config.js afresh.
 
 Usage: run_faults.py --program PATH --preload PATH
 """
@@ -33,8 +37,10 @@ ERROR_LINE = re.compile(
 )
 
 # The kind of operation, as the library logs it, and the operation word of the error line.
-# None: a failure the program rightly ignores.
+# None: a failure the program rightly ignores, or gets round.
 ERROR_WORD = {
+    "create-unnamed": None,  # config.js written ahead: the save writes it afresh instead
+    "link": None,  # naming the file written ahead: likewise
     "open": "open",  # the existing file, opened to see whether it may be written
     "create": "open",  # the temporary file
     "chmod": "open",  # giving the temporary file the old file's mode
@@ -48,10 +54,14 @@ ERROR_WORD = {
 }
 
 
+QUESTIONS = 9000  # more than the 8192 after which config.js is written ahead
+UNNAMED = "(unnamed)"  # how the library names the file written ahead until it is linked
+
+
 def session():
     """A scripted dialogue whose files take several pieces of 256 KiB each to write."""
     lines = ["j", "Prøve-quiz \"med\" sitater"]
-    for n in range(1, 1201):
+    for n in range(1, QUESTIONS + 1):
         kind = "smt"[n % 3]
         lines.append(kind)
         lines.append(f"Spørsmål nummer {n}: hva er riktig her? " + "x" * (n % 40))
@@ -70,7 +80,7 @@ def session():
             lines += [f"bilder/flervalg-{n:05d}-med-et-langt-filnavn-for-testen.png", "2"]
         else:
             lines += ["7", "Ja!", "Nei.", ""]
-        lines.append("j" if n < 1200 else "n")
+        lines.append("j" if n < QUESTIONS else "n")
     lines.append("")  # Enter after the farewell
     return ("\n".join(lines) + "\n").encode()
 
@@ -81,6 +91,13 @@ def old_files():
         "config.js": b"let myTitle = \"Gammel\";\nlet theQuestions = [];\n" + b"// gammel\n" * 200000,
         "bildeliste.txt": b"gammelt-bilde.png\n" * 200000,
     }
+
+
+def failure_word(kind, name):
+    """The operation word of the error line for a failing call, None when none is expected."""
+    if kind == "write" and name == UNNAMED:
+        return None  # written ahead: the save writes config.js afresh
+    return ERROR_WORD[kind]
 
 
 def run(program, preload, folder, answers, env_extra):
@@ -117,6 +134,8 @@ def read_log(path):
 
 def file_of(name, current):
     """Which of the two files an operation belongs to; folder operations to the last one seen."""
+    if name == UNNAMED:
+        return "config.js"  # the one file written ahead
     for file_name in FILES:
         if file_name in name:
             return file_name
@@ -132,8 +151,10 @@ def main():
     preload = os.path.abspath(args.preload)
     answers = session()
     failures = []
-    for scenario, old in (("over earlier files", old_files()), ("in an empty folder", {})):
-        failures += fail_each(program, preload, answers, scenario, old)
+    for scenario, old, env in (("over earlier files", old_files(), {}),
+                               ("in an empty folder", {}, {}),
+                               ("without unnamed files", old_files(), {"QUIZ_NO_UNNAMED": "1"})):
+        failures += fail_each(program, preload, answers, scenario, old, env)
 
     if failures:
         print("\n".join(failures))
@@ -142,13 +163,13 @@ def main():
     print("every failure left each file old or new, whole, and no temporary file")
 
 
-def fail_each(program, preload, answers, scenario, old):
+def fail_each(program, preload, answers, scenario, old, env):
     failures = []
     with tempfile.TemporaryDirectory(prefix="quiz-faults-") as parent:
         # A run without failures: the new files, and the list of operations to fail.
         log = os.path.join(parent, "operations.log")
         folder = prepared_folder(parent, "clean", old)
-        clean = run(program, preload, folder, answers, {"QUIZ_FAIL_LOG": log})
+        clean = run(program, preload, folder, answers, {**env, "QUIZ_FAIL_LOG": log})
         if clean.returncode != 0 or FAREWELL not in clean.stdout:
             sys.exit(f"the run without failures did not finish: status {clean.returncode}, "
                      f"stderr {clean.stderr[-300:]!r}")
@@ -166,13 +187,17 @@ def fail_each(program, preload, answers, scenario, old):
         if old:
             needed |= {"open", "chmod"}  # the existing file is checked and its mode kept
         for file_name in FILES:
-            missing = needed - seen.get(file_name, set())
+            wanted = set(needed)
+            if file_name == "config.js" and not env:
+                wanted = wanted - {"create"} | {"create-unnamed", "link"}  # written ahead
+            missing = wanted - seen.get(file_name, set())
             if missing:
                 sys.exit(f"the library saw no {sorted(missing)} for {file_name}; log: {operations}")
         for file_name in old:
             if new[file_name] == old[file_name]:
                 sys.exit(f"{file_name}: the run without failures left the old file")
-        writes = [op for op in operations if op[1] == "write" and "config.js" in op[2]]
+        writes = [op for op in operations
+                  if op[1] == "write" and file_of(op[2], None) == "config.js"]
         if len(writes) < 2:
             sys.exit(f"config.js was written in {len(writes)} piece(s); the test needs a quiz "
                      "that takes several, so that a failure can come between them")
@@ -194,19 +219,20 @@ def fail_each(program, preload, answers, scenario, old):
                          f"failing with {errno.errorcode[code]}")
                 folder = prepared_folder(parent, f"run-{number}-{code}", old)
                 result = run(program, preload, folder, answers,
-                             {"QUIZ_FAIL_AT": str(number), "QUIZ_FAIL_ERRNO": str(code)})
-                problems = check(result, folder, kind, current, number, code, old, new, renamed_at)
+                             {**env, "QUIZ_FAIL_AT": str(number), "QUIZ_FAIL_ERRNO": str(code)})
+                problems = check(result, folder, failure_word(kind, name), current, number, code,
+                                 old, new, renamed_at)
                 if problems:
                     failures.append(f"{label}:\n    " + "\n    ".join(problems))
                 shutil.rmtree(folder)
     return failures
 
 
-def check(result, folder, kind, file_name, number, code, old, new, renamed_at):
+def check(result, folder, word, file_name, number, code, old, new, renamed_at):
     problems = []
-    word = ERROR_WORD[kind]
     if word is None:
-        # Nothing was written through this descriptor: the save goes on as if nothing happened.
+        # Nothing was written through this descriptor, or the save got round the failure: the
+        # run goes on as if nothing happened.
         expected = dict(new)
     else:
         # A file is new once its rename has gone through; before that it is as it was.
