@@ -8,7 +8,8 @@
    alternating runs after a warm-up; peak memory with GNU time (%M).
 2. The time to the first prompt (standard input empty) against a program that does nothing,
    built with g++ -O2.
-3. The write calls to standard output against the read calls on standard input, under strace.
+3. The write calls to standard output against the read calls on standard input, under strace,
+   with the session given as a file (which the program maps instead of reading) and piped in.
 
 Usage: bench/bench.py [--program build/default/quizkonfig] [--pairs 7] [--questions 100000]
 Needs g++, GNU time (/usr/bin/time) and strace. Not part of the test run.
@@ -211,12 +212,20 @@ def peak_kib(argv, stdin, cwd):
         return int(report.read().split()[-1])
 
 
-def count_calls(program, session, cwd, scratch):
-    """Reads from standard input and writes to standard output, as strace sees them."""
+def count_calls(program, session, cwd, scratch, piped):
+    """Reads from standard input and writes to standard output, as strace sees them. The session
+    is given as the file itself (which the program maps rather than reads) or through a pipe."""
     log = os.path.join(scratch, "strace.log")
+    trace = ["strace", "-f", "-qq", "-s", "0", "-e", "trace=read,write", "-o", log, program]
     with open(session, "rb") as given:
-        subprocess.run(["strace", "-f", "-qq", "-s", "0", "-e", "trace=read,write", "-o", log,
-                        program], stdin=given, stdout=subprocess.DEVNULL, cwd=cwd, check=True)
+        if piped:
+            feeder = subprocess.Popen(["cat"], stdin=given, stdout=subprocess.PIPE)
+            subprocess.run(trace, stdin=feeder.stdout, stdout=subprocess.DEVNULL, cwd=cwd,
+                           check=True)
+            feeder.stdout.close()
+            feeder.wait()
+        else:
+            subprocess.run(trace, stdin=given, stdout=subprocess.DEVNULL, cwd=cwd, check=True)
     reads = writes = 0
     with open(log) as f:
         for line in f:
@@ -303,7 +312,8 @@ def main():
             start_program.append(spawn_wait([program], cwd=quiz))
             start_nothing.append(spawn_wait([nothing], cwd=quiz))
 
-        reads, writes = count_calls(program, session, quiz, scratch)
+        calls = {how: count_calls(program, session, quiz, scratch, how == "pipe")
+                 for how in ("file", "pipe")}
         config_bytes, pictures_bytes = os.path.getsize(config), os.path.getsize(pictures)
 
     wall_program = statistics.median(program_times)
@@ -311,7 +321,6 @@ def main():
     peak = max(peaks) * 1024
     first_program = statistics.median(start_program)
     first_nothing = statistics.median(start_nothing)
-    allowed_writes = reads + -(-stdout_bytes // OUTPUT_PIECE) + SPARE_WRITES
 
     def verdict(ok):
         return "ok" if ok else "MISSED"
@@ -332,8 +341,10 @@ def main():
     for name, mine, theirs, ratio, target in rows:
         print(f"{name:<34}{mine:>14}{theirs:>14}{ratio:>7.2f}x{target:>8.1f}x  "
               f"{verdict(ratio <= target)}")
-    print(f"{'stdout writes vs stdin reads':<34}{writes:>14}{reads:>14}{'':>8}"
-          f"{'<= ' + str(allowed_writes):>9}  {verdict(writes <= allowed_writes)}")
+    for how, (reads, writes) in calls.items():
+        allowed = reads + -(-stdout_bytes // OUTPUT_PIECE) + SPARE_WRITES
+        print(f"{'stdout writes vs stdin reads, ' + how:<34}{writes:>14}{reads:>14}{'':>8}"
+              f"{'<= ' + str(allowed):>9}  {verdict(writes <= allowed)}")
     print(f"  (allowed: one write per read, one per 64 KiB of output, {SPARE_WRITES} spare)")
     print(f"  wall times, quizkonfig: {' '.join(f'{t * 1e3:.0f}' for t in program_times)} ms")
     print(f"  wall times, baseline:   {' '.join(f'{t * 1e3:.0f}' for t in baseline_times)} ms")

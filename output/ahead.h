@@ -10,7 +10,8 @@
 
 #include "output/files.h"
 
-// Tells the writer that qStore has grown by a question; the first call starts it.
+// Tells the writer that qStore has grown by a question. The writer starts only once the quiz is
+// long, and is handed the questions in batches.
 void questionStored();
 
 // Waits for the writer to write every stored question and stops it. True, with the file in
