@@ -8,7 +8,6 @@
 #include "console/streams.h"
 #include "dialogue/entry.h"
 #include "model/quiz.h"
-#include "output/ahead.h"
 #include "output/save.h"
 
 namespace {
@@ -69,7 +68,6 @@ std::optional<RunEnd> askTitleAndQuestions(LineReader& in) {
         question.qType = keepText(answer);
         if (!askQuestion(in, question)) return abandon(in);
         qStore.push_back(question);
-        questionStored();
         blank();
         blank();
         blank();
@@ -109,10 +107,7 @@ RunEnd runInterview() {
         blank();
         stopped = RunEnd{1, "Quizen er for stor for minnet. Ingenting er lagret."};
     }
-    if (stopped) {
-        dropWritingAhead();
-        return *stopped;
-    }
+    if (stopped) return *stopped;
 
     if (auto failure = saveToFile()) return {1, *failure};
     say("Spørsmålene er lagret. Ha det bra.");

@@ -15,9 +15,6 @@ namespace files {
 // isDirectory.
 using Code = int64_t;
 constexpr Code isDirectory = -1;
-// Not an error: what was asked is something this system or this folder cannot do, and the caller
-// takes the ordinary way instead.
-constexpr Code cannot = -2;
 
 // One file being replaced. Its fields belong to the platform's implementation.
 struct Replacement {
@@ -33,19 +30,6 @@ struct Replacement {
 // written, and creates the temporary file. A failure here is a failure to open the file, and
 // leaves nothing behind: no temporary file, no open handle.
 Code beginReplace(std::string_view name, Replacement& file);
-
-// Creates a file without a name in the current folder, for new bytes that may never be saved: it
-// vanishes when it is closed, or with the program, unless beginReplaceWith gives it a name. Where
-// the system has no such files, or the folder may not be written, returns a nonzero code and
-// nothing is created.
-Code beginUnnamed(Replacement& file);
-
-// As beginReplace, but instead of creating a temporary file, names `written`, a file from
-// beginUnnamed that already holds all of the new bytes, and goes on with it. `written` is used up
-// whatever happens. Returns `cannot`, with nothing created, where it cannot be named beside the
-// target (another file system, a device under the name, no way to name it): the caller then
-// begins with beginReplace and writes the bytes again.
-Code beginReplaceWith(std::string_view name, Replacement& file, Replacement& written);
 
 // Appends all of the bytes to the temporary file.
 Code writeBytes(Replacement& file, std::string_view bytes);

@@ -42,16 +42,6 @@ Code beginReplace(std::string_view name, Replacement& file) {
     return 0;
 }
 
-// The folder in memory has no files without names: the save writes everything when it is due.
-Code beginUnnamed(Replacement&) {
-    return cannot;
-}
-
-Code beginReplaceWith(std::string_view, Replacement&, Replacement& written) {
-    abandonReplace(written);
-    return cannot;
-}
-
 Code writeBytes(Replacement& file, std::string_view bytes) {
     if (injectedFailure()) return memoryFileFailure;
     pending.at(file.handle).append(bytes);

@@ -122,46 +122,6 @@ Code beginReplace(std::string_view name, Replacement& file) {
     return keepMode(file, exists, info);
 }
 
-Code beginUnnamed(Replacement& file) {
-#if defined(O_TMPFILE)
-    int fd = open(".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-    if (fd < 0) return errno;
-    file.handle = fd;
-    return 0;
-#else
-    (void)file;
-    return cannot;
-#endif
-}
-
-Code beginReplaceWith(std::string_view name, Replacement& file, Replacement& written) {
-    bool exists = false;
-    struct stat info;
-    Code code = checkTarget(name, file, exists, info);
-    if (code || file.direct) {
-        abandonReplace(written);
-        if (file.direct) abandonReplace(file);
-        return code ? code : cannot;
-    }
-
-    // The system names a file without a name through its descriptor's entry in /proc.
-    char path[64];
-    snprintf(path, sizeof path, "/proc/self/fd/%d", static_cast<int>(written.handle));
-    for (unsigned attempt = 0;; ++attempt) {
-        std::string temp = tempName(file.target, attempt);
-        if (linkat(AT_FDCWD, path, AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            file.temp = std::move(temp);
-            file.handle = written.handle;
-            written.handle = -1;
-            break;
-        }
-        if (errno == EEXIST && attempt < 100) continue;
-        abandonReplace(written);
-        return cannot;
-    }
-    return keepMode(file, exists, info);
-}
-
 Code writeBytes(Replacement& file, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t done = write(static_cast<int>(file.handle), bytes.data(), bytes.size());

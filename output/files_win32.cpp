@@ -109,16 +109,6 @@ Code beginReplace(std::string_view name, Replacement& file) {
     }
 }
 
-// Windows saves as it always has: the new bytes are written when the author is done.
-Code beginUnnamed(Replacement&) {
-    return cannot;
-}
-
-Code beginReplaceWith(std::string_view, Replacement&, Replacement& written) {
-    abandonReplace(written);
-    return cannot;
-}
-
 Code writeBytes(Replacement& file, std::string_view bytes) {
     while (!bytes.empty()) {
         DWORD done = 0;

@@ -354,9 +354,7 @@ def longer_old(ctx):
         expect(compare(result, FINISHED.stdout, 0, None, before, FINISHED.files, folder))
 
 
-# --- A long quiz: config.js written ahead while the dialogue goes on ------------------------
-
-AHEAD_AFTER = 8192  # questions; from then on the program writes config.js ahead
+# --- A long quiz: files written in many pieces ----------------------------------------------
 
 
 def long_questions(count):
@@ -376,19 +374,18 @@ def long_questions(count):
             yield ["x"]
 
 
-# Long enough for the program to hand questions over to its writer while the dialogue goes on.
-LONG = lines(*quiz("Lang quiz", *long_questions(2 * AHEAD_AFTER + 900)))
+LONG = lines(*quiz("Lang quiz", *long_questions(17284)))
 LONG_FINISHED = ref.run(LONG)
 # The input ends after the last question, before "Lage mer spørsmål?" is answered.
-LONG_CUT = lines(*quiz("Lang quiz", *long_questions(2 * AHEAD_AFTER + 300))[:-2])
+LONG_CUT = lines(*quiz("Lang quiz", *long_questions(16684))[:-2])
 
 
-@case("long/config.js-written-ahead")
+@case("long/whole-quiz-saved")
 def long_quiz(ctx):
     check_session(ctx, LONG)
 
 
-@case("long/input-ends-after-writing-ahead")
+@case("long/input-ends-after-the-last-question")
 def long_cut(ctx):
     result, expected, _ = check_session(ctx, LONG_CUT)
     need(expected.status == 1, "the cut session should be abandoned")

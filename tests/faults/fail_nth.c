@@ -1,16 +1,11 @@
 // Preloaded under the real program (LD_PRELOAD) to fail one file operation of a save.
 //
 // It watches the calls that replacing a file is made of, on files named relative to the current
-// folder (the quiz folder): opening, changing the mode, writing, flushing, linking, renaming and
-// closing.
+// folder (the quiz folder): opening, changing the mode, writing, flushing, renaming and closing.
 // Every such call is numbered from 1 and, when QUIZ_FAIL_LOG names a file, recorded there as one
 // line "number kind name". When QUIZ_FAIL_AT is a number, that call fails with the errno in
 // QUIZ_FAIL_ERRNO (EIO when unset) instead of being carried out; a close still releases the
 // descriptor, as it does when the kernel reports an error.
-//
-// A file opened without a name (O_TMPFILE, for a long quiz's config.js written ahead) is
-// "(unnamed)" until it is linked into the folder; with QUIZ_NO_UNNAMED=1 such opens fail with
-// EOPNOTSUPP, as on a file system that has no unnamed files, and are not numbered.
 //
 // Without these variables the library only passes the calls on, so the program behaves as it
 // does on its own. Standard input, output and error are never touched.
@@ -41,7 +36,6 @@ static int isWatched[maxFds];
 static long calls;
 static long failAt = -1;
 static int failErrno = EIO;
-static int noUnnamed;
 static int logFd = -1;
 
 static int (*realOpen)(const char*, int, ...);
@@ -54,7 +48,6 @@ static int (*realFchmod)(int, mode_t);
 static int (*realRename)(const char*, const char*);
 static int (*realRenameat)(int, const char*, int, const char*);
 static int (*realRenameat2)(int, const char*, int, const char*, unsigned);
-static int (*realLinkat)(int, const char*, int, const char*, int);
 
 static void findReal(void) {
     if (realOpen) return;
@@ -69,7 +62,6 @@ static void findReal(void) {
     realRenameat = (int (*)(int, const char*, int, const char*))dlsym(RTLD_NEXT, "renameat");
     realRenameat2 =
         (int (*)(int, const char*, int, const char*, unsigned))dlsym(RTLD_NEXT, "renameat2");
-    realLinkat = (int (*)(int, const char*, int, const char*, int))dlsym(RTLD_NEXT, "linkat");
 }
 
 __attribute__((constructor)) static void arm(void) {
@@ -78,8 +70,6 @@ __attribute__((constructor)) static void arm(void) {
     if (at && *at) failAt = atol(at);
     const char* code = getenv("QUIZ_FAIL_ERRNO");
     if (code && *code) failErrno = atoi(code);
-    const char* unnamed = getenv("QUIZ_NO_UNNAMED");
-    noUnnamed = unnamed && *unnamed == '1';
     const char* log = getenv("QUIZ_FAIL_LOG");
     if (log && *log) {
         logFd = realOpen(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
@@ -114,20 +104,15 @@ static int count(const char* kind, const char* name) {
     return calls == failAt;
 }
 
-static int isUnnamed(int flags) {
-    return (flags & O_TMPFILE) == O_TMPFILE;
-}
-
 static void watch(int fd, const char* path, int flags) {
     if (fd <= 2 || fd >= maxFds) return;
     isWatched[fd] = 1;
-    snprintf(watched[fd].name, sizeof watched[fd].name, "%s", isUnnamed(flags) ? "(unnamed)" : path);
-    watched[fd].isFolder = (flags & O_DIRECTORY) != 0 && !isUnnamed(flags);
-    watched[fd].created = (flags & O_CREAT) != 0 || isUnnamed(flags);
+    snprintf(watched[fd].name, sizeof watched[fd].name, "%s", path);
+    watched[fd].isFolder = (flags & O_DIRECTORY) != 0;
+    watched[fd].created = (flags & O_CREAT) != 0;
 }
 
 static const char* openKind(int flags) {
-    if (isUnnamed(flags)) return "create-unnamed";
     if (flags & O_DIRECTORY) return "open-folder";
     if (flags & O_CREAT) return "create";
     return "open";
@@ -136,11 +121,7 @@ static const char* openKind(int flags) {
 static int openWatched(int dirfd, const char* path, int flags, mode_t mode) {
     findReal();
     int relative = inQuizFolder(path) && dirfd == AT_FDCWD;
-    if (relative && noUnnamed && isUnnamed(flags)) {
-        errno = EOPNOTSUPP;
-        return -1;
-    }
-    if (relative && count(openKind(flags), isUnnamed(flags) ? "(unnamed)" : path)) {
+    if (relative && count(openKind(flags), path)) {
         errno = failErrno;
         return -1;
     }
@@ -268,14 +249,4 @@ int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned
         return -1;
     }
     return realRenameat2(fromDir, from, toDir, to, flags);
-}
-
-// Naming an unnamed file: linked from its descriptor's entry in /proc to a name in the folder.
-int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
-    findReal();
-    if (toDir == AT_FDCWD && inQuizFolder(to) && count("link", to)) {
-        errno = failErrno;
-        return -1;
-    }
-    return realLinkat(fromDir, from, toDir, to, flags);
 }

@@ -3,10 +3,8 @@
 
 The program runs once under the preloaded library fail_nth.so to list the file operations that a
 save makes in the quiz folder; then once more for each of them, with that one operation failing,
-once with EIO and once with ENOSPC. It does so three times: over earlier, longer files, in an
-empty folder, and over earlier files where the system has no unnamed files. The quiz is long
-enough for config.js to be written ahead, to an unnamed file, while the dialogue goes on; without
-unnamed files the save writes it all. After every run:
+once with EIO and once with ENOSPC. It does so twice: over earlier, longer files, and in an
+empty folder. After every run:
 
 - config.js and bildeliste.txt each hold either exactly their old bytes (or are still missing)
   or exactly the new ones, and the new ones only once the file's rename has gone through;
@@ -14,9 +12,7 @@ unnamed files the save writes it all. After every run:
 - a failure that can lose data gives exit status 1, no farewell on standard output and one error
   line on standard error naming the operation ("open" or "write") and the file;
 - a failure of closing a descriptor that was never written (the check for write access, the
-  folder after its flush) changes nothing: the run ends normally and both files are new;
-- so does a failure while config.js is written ahead (creating the unnamed file, writing it,
-  linking it into the folder): the save then writes config.js afresh.
+  folder after its flush) changes nothing: the run ends normally and both files are new.
 
 Usage: run_faults.py --program PATH --preload PATH
 """
@@ -39,8 +35,6 @@ ERROR_LINE = re.compile(
 # The kind of operation, as the library logs it, and the operation word of the error line.
 # None: a failure the program rightly ignores, or gets round.
 ERROR_WORD = {
-    "create-unnamed": None,  # config.js written ahead: the save writes it afresh instead
-    "link": None,  # naming the file written ahead: likewise
     "open": "open",  # the existing file, opened to see whether it may be written
     "create": "open",  # the temporary file
     "chmod": "open",  # giving the temporary file the old file's mode
@@ -54,8 +48,7 @@ ERROR_WORD = {
 }
 
 
-QUESTIONS = 9000  # more than the 8192 after which config.js is written ahead
-UNNAMED = "(unnamed)"  # how the library names the file written ahead until it is linked
+QUESTIONS = 9000  # enough for config.js to take several pieces
 
 
 def session():
@@ -93,13 +86,6 @@ def old_files():
     }
 
 
-def failure_word(kind, name):
-    """The operation word of the error line for a failing call, None when none is expected."""
-    if kind == "write" and name == UNNAMED:
-        return None  # written ahead: the save writes config.js afresh
-    return ERROR_WORD[kind]
-
-
 def run(program, preload, folder, answers, env_extra):
     env = dict(os.environ)
     env["LD_PRELOAD"] = preload
@@ -134,8 +120,6 @@ def read_log(path):
 
 def file_of(name, current):
     """Which of the two files an operation belongs to; folder operations to the last one seen."""
-    if name == UNNAMED:
-        return "config.js"  # the one file written ahead
     for file_name in FILES:
         if file_name in name:
             return file_name
@@ -152,8 +136,7 @@ def main():
     answers = session()
     failures = []
     for scenario, old, env in (("over earlier files", old_files(), {}),
-                               ("in an empty folder", {}, {}),
-                               ("without unnamed files", old_files(), {"QUIZ_NO_UNNAMED": "1"})):
+                               ("in an empty folder", {}, {})):
         failures += fail_each(program, preload, answers, scenario, old, env)
 
     if failures:
@@ -187,10 +170,7 @@ def fail_each(program, preload, answers, scenario, old, env):
         if old:
             needed |= {"open", "chmod"}  # the existing file is checked and its mode kept
         for file_name in FILES:
-            wanted = set(needed)
-            if file_name == "config.js" and not env:
-                wanted = wanted - {"create"} | {"create-unnamed", "link"}  # written ahead
-            missing = wanted - seen.get(file_name, set())
+            missing = needed - seen.get(file_name, set())
             if missing:
                 sys.exit(f"the library saw no {sorted(missing)} for {file_name}; log: {operations}")
         for file_name in old:
@@ -220,7 +200,7 @@ def fail_each(program, preload, answers, scenario, old, env):
                 folder = prepared_folder(parent, f"run-{number}-{code}", old)
                 result = run(program, preload, folder, answers,
                              {**env, "QUIZ_FAIL_AT": str(number), "QUIZ_FAIL_ERRNO": str(code)})
-                problems = check(result, folder, failure_word(kind, name), current, number, code,
+                problems = check(result, folder, ERROR_WORD[kind], current, number, code,
                                  old, new, renamed_at)
                 if problems:
                     failures.append(f"{label}:\n    " + "\n    ".join(problems))
