@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,9 +21,22 @@ void writeAll(int fd, std::string_view bytes) {
 }  // namespace
 
 void prepareStreams() {
+    // A standard stream that was closed when the program started would otherwise leave its
+    // number free, and the first file of the save would take it: the dialogue's output would
+    // then be written into config.js. Each closed one is held by /dev/null instead.
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        int held = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (held >= 0 && held != fd) {
+            dup2(held, fd);
+            close(held);
+        }
+    }
     // A reader that goes away (`quizkonfig < answers | head`) must not kill the run: the
-    // author's files are still to be written.
+    // author's files are still to be written. Nor must a file-size limit: a write over it then
+    // fails with an error, which the save reports, instead of ending the program.
     signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
 }
 
 size_t readInput(char* into, size_t room) {
