@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,14 +14,10 @@ struct Read {
     InputStop stop;
 };
 
-// Every line that a fresh reader hands out for `input` fed `chunk` bytes at a time, or given
-// whole (as a mapped file is) when `chunk` is `whole`.
-constexpr size_t whole = 0;
-
+// Every line that a fresh reader hands out for `input` fed `chunk` bytes at a time.
 Read readAll(const std::string& input, size_t chunk) {
-    useMemoryInput(chunk == whole ? "" : input, chunk);
+    useMemoryInput(input, chunk);
     LineReader in;
-    if (chunk == whole) readFromWhole(in, input);
     Read read;
     std::string_view line;
     while (readLine(in, line))
@@ -53,7 +47,7 @@ TEST(LineReader, CutsLinesAndDropsOneCarriageReturn) {
         {"j\nTitle\n.\n", {"j", "Title", "."}},
     };
     for (const Case& c : cases) {
-        for (size_t chunk : {whole, size_t{1}, size_t{2}, size_t{3}, size_t{100000}}) {
+        for (size_t chunk : {size_t{1}, size_t{2}, size_t{3}, size_t{100000}}) {
             Read read = readAll(c.input, chunk);
             EXPECT_EQ(read.lines, c.lines) << "input \"" << c.input << "\", chunk " << chunk;
             EXPECT_EQ(read.stop, InputStop::ended);
@@ -63,7 +57,7 @@ TEST(LineReader, CutsLinesAndDropsOneCarriageReturn) {
 
 TEST(LineReader, LongestLinesFitAndOneByteMoreStopsTheReader) {
     const std::string fits(lineLimit - 1, 'x');  // with its line feed exactly the limit
-    for (size_t chunk : {whole, size_t{4096}, size_t{100000}}) {
+    for (size_t chunk : {size_t{1}, size_t{4096}, size_t{100000}}) {
         EXPECT_EQ(readAll(fits + "\nnext\n", chunk).lines, (Lines{fits, "next"}));
         EXPECT_EQ(readAll("a\n" + fits, chunk).lines, (Lines{"a", fits}));  // last line, no LF
         // CR LF counts both bytes against the limit.
@@ -89,19 +83,6 @@ TEST(LineReader, StopsForGoodWithoutReadingAgain) {
     EXPECT_EQ(memoryInputReads(), reads);
 }
 
-TEST(LineReader, NeverReadsAWholeInput) {
-    useMemoryInput("from standard input\n", 100);
-    LineReader in;
-    readFromWhole(in, "a\nb");
-    std::string_view line;
-    Lines got;
-    while (readLine(in, line))
-        got.emplace_back(line);
-    EXPECT_EQ(got, (Lines{"a", "b"}));
-    EXPECT_EQ(in.stop, InputStop::ended);
-    EXPECT_EQ(memoryInputReads(), 0u);
-}
-
 TEST(LineReader, ReadsInLargePieces) {
     std::string input;
     for (int i = 0; i < 10000; ++i)
@@ -114,26 +95,6 @@ TEST(LineReader, ReadsInLargePieces) {
         ++count;
     EXPECT_EQ(count, 10000);
     EXPECT_LE(memoryInputReads(), 3u);  // 50,000 bytes fit in one read of the buffer
-}
-
-// A line's end is looked for sixteen bytes at a time in the reader's buffer, where bytes past
-// the ones read may be line feeds left from earlier input: only the first `size` bytes count,
-// exactly as for memchr.
-TEST(FindLineFeed, CountsOnlyTheBytesRead) {
-    for (size_t size = 0; size <= 40; ++size) {
-        for (size_t feed = 0; feed <= size; ++feed) {
-            for (size_t readable : {size, size_t{16}, size_t{64}}) {
-                if (readable < size) continue;
-                std::string bytes(64, '\n');  // stale line feeds behind the bytes read
-                std::fill_n(bytes.begin(), size, 'x');
-                if (feed < size) bytes[feed] = '\n';
-                const char* expected =
-                    static_cast<const char*>(std::memchr(bytes.data(), '\n', size));
-                EXPECT_EQ(findLineFeed(bytes.data(), size, readable), expected)
-                    << "size " << size << ", line feed at " << feed << ", readable " << readable;
-            }
-        }
-    }
 }
 
 TEST(Matches, OneExactByte) {

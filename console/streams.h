@@ -18,18 +18,6 @@ void prepareStreams();
 // it has returned 0 it is not called again.
 size_t readInput(char* into, size_t room);
 
-// Standard input when it is a file on disk: the bytes from where it stands, `offset`, to its
-// end, `size` of them, can then be mapped into memory through `handle` instead of being read.
-struct InputFile {
-    intptr_t handle = -1;
-    uint64_t offset = 0;
-    uint64_t size = 0;
-};
-
-// True, with `file` filled in, when standard input is a file with bytes left to read; false for
-// a console, a pipe, a device, or a platform that reads its input only.
-bool standardInputFile(InputFile& file);
-
 // Writes all of the bytes to standard output or standard error. Failures (a closed pipe, a full
 // disk) are ignored: the dialogue goes on whether or not anybody reads it.
 void writeOutput(std::string_view bytes);

@@ -59,10 +59,6 @@ size_t readInput(char* into, size_t room) {
     return size;
 }
 
-bool standardInputFile(InputFile&) {
-    return false;
-}
-
 void writeOutput(std::string_view bytes) {
     output.append(bytes);
 }

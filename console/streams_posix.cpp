@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -45,15 +44,6 @@ size_t readInput(char* into, size_t room) {
         if (got < 0 && errno == EINTR) continue;
         return got > 0 ? static_cast<size_t>(got) : 0;
     }
-}
-
-bool standardInputFile(InputFile& file) {
-    struct stat info;
-    if (fstat(STDIN_FILENO, &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    off_t at = lseek(STDIN_FILENO, 0, SEEK_CUR);
-    if (at < 0 || at >= info.st_size) return false;
-    file = {STDIN_FILENO, static_cast<uint64_t>(at), static_cast<uint64_t>(info.st_size - at)};
-    return true;
 }
 
 void writeOutput(std::string_view bytes) {

@@ -138,11 +138,6 @@ size_t readInput(char* into, size_t room) {
     return in.console ? readFromConsole(in, into, room) : readFromFile(in, into, room);
 }
 
-// Windows reads its input, a file as well as the console.
-bool standardInputFile(InputFile&) {
-    return false;
-}
-
 void writeOutput(std::string_view bytes) {
     writeStream(output(), bytes);
 }

@@ -8,14 +8,6 @@
 
 namespace {
 
-// Lists of the question being entered, reused from one question to the next: a finished list is
-// copied into the quiz's storage, and a long quiz would otherwise allocate and free several
-// small arrays per question.
-std::vector<Text> textScratch;
-std::vector<int64_t> numberScratch;
-std::unique_ptr<bool[]> flagScratch;  // not a vector<bool>: that one has no array of bool
-size_t flagRoom = 0;
-
 bool readText(LineReader& in, Text& into) {
     std::string_view line;
     if (!readLine(in, line)) return false;
@@ -36,8 +28,7 @@ bool askNumberFor(LineReader& in, Text alternative, int64_t& into) {
 }
 
 bool readTexts(LineReader& in, List<Text>& into) {
-    std::vector<Text>& texts = textScratch;
-    texts.clear();
+    std::vector<Text> texts;
     if (!readDotList(in, [&](std::string_view line) { texts.push_back(keepText(line)); })) {
         return false;
     }
@@ -62,11 +53,8 @@ bool markAlternatives(LineReader& in, quizSpm& q) {
     blank();
     say("Velg hvilke alternativer som er riktige og hvilke som er feil.");
     say("Skriv r for riktig og f for feil:");
-    if (flagRoom < q.alts.size()) {
-        flagScratch = std::make_unique<bool[]>(q.alts.size());
-        flagRoom = q.alts.size();
-    }
-    bool* flags = flagScratch.get();
+    // Not a vector<bool>: that one has no array of bool to keep.
+    std::unique_ptr<bool[]> flags = std::make_unique<bool[]>(q.alts.size());
     for (size_t i = 0; i < q.alts.size(); ++i) {
         for (;;) {
             put(q.alts[i]);
@@ -82,7 +70,7 @@ bool markAlternatives(LineReader& in, quizSpm& q) {
             blank();
         }
     }
-    q.answers = keepList(std::span<const bool>(flags, q.alts.size()));
+    q.answers = keepList(List<bool>(flags.get(), q.alts.size()));
     return true;
 }
 
@@ -113,8 +101,7 @@ bool askSingleChoice(LineReader& in, quizSpm& q) {
     blank();
     say("Angi hvor mange poeng hvert riktige alternativ er:");
     // A wrong alternative gives nothing, so only the right ones are asked.
-    std::vector<int64_t>& points = numberScratch;
-    points.assign(q.alts.size(), 0);
+    std::vector<int64_t> points(q.alts.size(), 0);
     for (size_t i = 0; i < q.alts.size(); ++i) {
         if (q.answers[i] && !askNumberFor(in, q.alts[i], points[i])) return false;
     }
@@ -128,8 +115,7 @@ bool askSingleChoice(LineReader& in, quizSpm& q) {
 bool askScoreLevelComments(LineReader& in, quizSpm& q) {
     blank();
     say("Angi kommentarer for hvert poengnivå:");
-    std::vector<Text>& comments = textScratch;
-    comments.clear();
+    std::vector<Text> comments;
     int64_t fromPoint = 0;
     for (size_t i = 1; i < q.thresh.size(); ++i) {
         // Computed without overflow: the smallest threshold wraps round to the largest value.
@@ -160,8 +146,7 @@ bool askMultipleChoice(LineReader& in, quizSpm& q) {
     say("Angi hvor mange poeng hvert alternativ gir.");
     say("Svaralternativer som er feil bør ha negative poeng, slik at det straffer seg å velge feil "
         "svar.");
-    std::vector<int64_t>& points = numberScratch;
-    points.assign(q.alts.size(), 0);
+    std::vector<int64_t> points(q.alts.size(), 0);
     for (size_t i = 0; i < q.alts.size(); ++i) {
         put(q.alts[i]);
         put(q.answers[i] ? " (riktig)" : " (feil)");
@@ -173,8 +158,7 @@ bool askMultipleChoice(LineReader& in, quizSpm& q) {
     blank();
     say("Angi grenseverdier. En verdi per linje. Avslutt med .");
     say("Ikke ta med 0, den er med uansett.");
-    std::vector<int64_t>& thresholds = numberScratch;
-    thresholds.assign(1, 0);
+    std::vector<int64_t> thresholds{0};
     if (!readDotList(in, [&](std::string_view line) { thresholds.push_back(parseNumber(line)); })) {
         return false;
     }
@@ -193,7 +177,7 @@ bool askTextAnswer(LineReader& in, quizSpm& q) {
     put("Hvor mange poeng gir rett svar?: ");
     int64_t points = 0;
     if (!readNumber(in, points)) return false;
-    q.points = keepList(std::span<const int64_t>(&points, 1));
+    q.points = keepList(List<int64_t>(&points, 1));
     return askComments(in, q) && askPicture(in, q);
 }
 

@@ -5,7 +5,6 @@
 
 #include "console/lines.h"
 #include "console/output.h"
-#include "console/streams.h"
 #include "dialogue/entry.h"
 #include "model/quiz.h"
 #include "output/save.h"
@@ -20,16 +19,6 @@ RunEnd abandon(const LineReader& in) {
         return {1, "En linje i inndata er for lang. Ingenting er lagret."};
     }
     return {1, "Inndata tok slutt før quizen var ferdig. Ingenting er lagret."};
-}
-
-// A file given as standard input is mapped into the quiz's storage rather than read: the texts of
-// its answers are then kept where they lie, and a long scripted quiz is not copied line by line.
-// Where that cannot be done, the input is read as usual; the dialogue is the same either way.
-void placeInputFile(LineReader& in) {
-    InputFile file;
-    if (!standardInputFile(file)) return;
-    std::string_view whole = placeInput(file.handle, file.offset, file.size);
-    if (!whole.empty()) readFromWhole(in, whole);
 }
 
 enum class More { yes, no, stopped };
@@ -84,7 +73,6 @@ std::optional<RunEnd> askTitleAndQuestions(LineReader& in) {
 
 RunEnd runInterview() {
     LineReader in;
-    placeInputFile(in);
 
     blank();
     say("QUIZ Konfigurator");
@@ -102,8 +90,8 @@ RunEnd runInterview() {
     try {
         stopped = askTitleAndQuestions(in);
     } catch (const std::bad_alloc&) {
-        // The quiz's storage is full (4 GiB of texts and lists) or the system has no memory left:
-        // the quiz cannot be held, so it cannot be saved either.
+        // The system has no memory left for the quiz: it cannot be held, so it cannot be saved
+        // either.
         blank();
         stopped = RunEnd{1, "Quizen er for stor for minnet. Ingenting er lagret."};
     }

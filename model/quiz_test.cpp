@@ -1,64 +1,72 @@
 #include "model/quiz.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <string>
+#include <vector>
+
+#include "model/arena.h"
 
 namespace {
 
-// An input file with bytes that tell their place: byte i is 'a' + i % 26.
-struct InputFile {
-    std::string bytes;
-    int fd = -1;
-
-    explicit InputFile(size_t size) {
-        for (size_t i = 0; i < size; ++i)
-            bytes += static_cast<char>('a' + i % 26);
-        FILE* file = tmpfile();
-        fwrite(bytes.data(), 1, bytes.size(), file);
-        fflush(file);
-        fd = dup(fileno(file));
-        fclose(file);
-    }
-    ~InputFile() { close(fd); }
-};
-
-// Placed once per test program: the storage keeps its input for the rest of the process.
-TEST(PlaceInput, TextsFromTheInputAreKeptWhereTheyLie) {
+// What the quiz keeps is its own copy: the line buffer that a text came from is reused for the
+// next line at once.
+TEST(Quiz, KeepsItsOwnCopies) {
     resetQuiz();
-    InputFile file(100000);
-    const size_t offset = 5000;  // not at a page of the file
-    std::string_view input = placeInput(file.fd, offset, file.bytes.size() - offset);
-    ASSERT_EQ(input, std::string_view(file.bytes).substr(offset));
-    EXPECT_TRUE(placeInput(file.fd, 0, file.bytes.size()).empty()) << "placed twice";
+    std::string line = "Hovedstaden i Norge?";
+    Text kept = keepText(line);
+    std::vector<Text> alternatives = {keepText("Bergen"), keepText("Oslo")};
+    List<Text> alts = keepList(alternatives);
+    int64_t values[] = {0, -5};
+    List<int64_t> points = keepList(values);
 
-    Text inside = keepText(input.substr(1234, 40));
-    EXPECT_EQ(inside.data(), input.data() + 1234);  // not copied
-    EXPECT_EQ(inside.view(), input.substr(1234, 40));
-    EXPECT_EQ(keepText(input.substr(input.size())).size(), 0u);
+    line.assign(line.size(), '#');
+    alternatives.clear();
+    values[1] = 7;
+    EXPECT_EQ(kept, "Hovedstaden i Norge?");
+    ASSERT_EQ(alts.size(), 2u);
+    EXPECT_EQ(alts[1], "Oslo");
+    EXPECT_EQ(points[1], -5);
+    EXPECT_TRUE(keepText("").empty());
+    EXPECT_TRUE(keepList(List<bool>()).empty());
+    resetQuiz();
+}
 
-    std::string elsewhere = "a text typed elsewhere";
-    Text copied = keepText(elsewhere);
-    EXPECT_NE(copied.data(), elsewhere.data());
-    EXPECT_EQ(copied.view(), elsewhere);
+// A record's texts stay where they are while the quiz grows by texts of every size, the store by
+// records, and the arena by blocks.
+TEST(Quiz, TextsAndRecordsNeverMove) {
+    resetQuiz();
+    std::vector<std::string> typed;
+    for (size_t i = 0; i < 3000; ++i) {
+        // Short texts, and now and then one larger than a quarter of a block.
+        size_t size = i % 97 == 0 ? arenaBlockSize + i : i % 50;
+        typed.push_back(std::string(size, static_cast<char>('a' + i % 26)));
+        quizSpm q;
+        q.theQ = keepText(typed.back());
+        qStore.push_back(q);
+    }
+    const quizSpm* first = &qStore.front();
+    for (size_t i = 0; i < 3000; ++i)
+        qStore.push_back({});
+    EXPECT_EQ(first, &qStore.front());
+    for (size_t i = 0; i < typed.size(); ++i) {
+        ASSERT_EQ(qStore[i].theQ, typed[i]) << "question " << i;
+    }
+    resetQuiz();
+    EXPECT_TRUE(qStore.empty());
+}
 
-    // The quiz's own bytes go after the input, and the input stays as it was.
-    int64_t points[] = {1, -2, 3};
-    List<int64_t> kept = keepList(points);
-    EXPECT_GT(reinterpret_cast<const char*>(kept.data()), input.data() + input.size());
-    EXPECT_EQ(kept[1], -2);
-    EXPECT_EQ(input, std::string_view(file.bytes).substr(offset));
-
-    // Another program cuts the file short: what is gone reads as zero bytes, and the program
-    // goes on.
-    ASSERT_EQ(ftruncate(file.fd, offset + 50000), 0);
-    EXPECT_EQ(input[49000], file.bytes[offset + 49000]);
-    EXPECT_EQ(input[60000], '\0');
-    EXPECT_EQ(input[input.size() - 1], '\0');
-    EXPECT_EQ(inside.view(), std::string_view(file.bytes).substr(offset + 1234, 40));
+TEST(Arena, AlignsEachPiece) {
+    Arena arena;
+    for (size_t size : {1, 3, 8, 5, 16, 1}) {
+        for (size_t alignment : {1, 2, 8, 16}) {
+            char* at = allocate(arena, size, alignment);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(at) % alignment, 0u)
+                << size << " bytes aligned to " << alignment;
+        }
+    }
+    empty(arena);
+    EXPECT_TRUE(arena.blocks.empty());
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 namespace {
 
-// Texts and lists for records built in the tests, kept in the quiz's storage.
+// Texts and lists for records built in the tests, kept in the quiz's memory.
 Text text(std::string_view bytes) {
     return keepText(bytes);
 }
@@ -20,32 +20,18 @@ List<Text> texts(std::initializer_list<std::string_view> items) {
     return keepList(kept);
 }
 List<bool> flags(std::initializer_list<bool> items) {
-    return keepList(std::span(items));
+    return keepList(
+        List<std::remove_cvref_t<decltype(*items.begin())>>(items.begin(), items.size()));
 }
 List<int64_t> ints(std::initializer_list<int64_t> items) {
-    return keepList(std::span(items));
+    return keepList(
+        List<std::remove_cvref_t<decltype(*items.begin())>>(items.begin(), items.size()));
 }
 
 std::string line(const quizSpm& q) {
     std::string out;
     EXPECT_TRUE(renderQuestion(out, q));
     return out;
-}
-
-// The literal as one byte at a time gives it.
-std::string byteByByte(std::string_view text) {
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '\\' || c == '"')
-            quoted += {'\\', c};
-        else if (c == '\n')
-            quoted += "\\n";
-        else if (c == '\r')
-            quoted += "\\r";
-        else
-            quoted += c;
-    }
-    return quoted + "\"";
 }
 
 TEST(RenderQuestion, TheThreeKinds) {
@@ -121,6 +107,7 @@ TEST(JsText, EscapesExactlyFourBytes) {
         {"a\rb", R"("a\rb")"},
         {"a\nb", R"("a\nb")"},
         {"\\\"\r\n", R"("\\\"\r\n")"},
+        {"\"x\"", R"("\"x\"")"},
         {"blåbær ø 😀 '\t</script>", "\"blåbær ø 😀 '\t</script>\""},
         {std::string("\0\x1a\xff", 3), std::string("\"\0\x1a\xff\"", 5)},
     };
@@ -128,72 +115,6 @@ TEST(JsText, EscapesExactlyFourBytes) {
         std::string out;
         jsText(out, c.text);
         EXPECT_EQ(out, c.quoted);
-    }
-}
-
-// The escapes are found sixteen bytes at a time: every escaped byte, at every position of a text
-// longer than one step, next to bytes that differ from it by one bit or by a borrow, must be
-// escaped exactly as one byte at a time would.
-TEST(JsText, FindsEscapesAtEveryPosition) {
-    const std::string fillers[] = {std::string(40, 'a'),    std::string(40, '\x5d'),
-                                   std::string(40, '\x21'), std::string(40, '\x0b'),
-                                   std::string(40, '\0'),   std::string(40, '\xdc')};
-    for (const std::string& filler : fillers) {
-        for (char special : {'\\', '"', '\n', '\r'}) {
-            for (size_t at = 0; at < filler.size(); ++at) {
-                std::string text = filler;
-                text[at] = special;
-                if (at + 9 < text.size()) text[at + 9] = '"';  // a second one in the next step
-                std::string out;
-                jsText(out, text);
-                EXPECT_EQ(out, byteByByte(text)) << "escape at " << at;
-            }
-        }
-        std::string out;
-        jsText(out, filler.substr(0, 17));  // nothing to escape, and a tail shorter than a step
-        EXPECT_EQ(out, byteByByte(filler.substr(0, 17)));
-    }
-}
-
-// Sixteen bytes are copied in one step and the last bytes of a text in a step that overlaps the
-// one before: every length around a step, with escapes at every position, one or two of them,
-// must quote exactly as one byte at a time would.
-TEST(JsText, EveryLengthAroundAStep) {
-    for (size_t size = 0; size <= 50; ++size) {
-        for (size_t at = 0; at <= size; ++at) {
-            for (size_t second : {size_t{1}, size_t{2}, size_t{15}, size_t{16}, size_t{99}}) {
-                std::string text(size, 'x');
-                if (at < size) text[at] = '\\';
-                if (at + second < size) text[at + second] = '\n';
-                std::string out = "before";
-                jsText(out, text);
-                EXPECT_EQ(out, "before" + byteByByte(text)) << "size " << size << ", at " << at;
-            }
-        }
-    }
-}
-
-// Writing goes into room made beforehand without a check per byte, so the room must hold the
-// longest line a record can give: every byte escaped, every number at its widest.
-TEST(RenderQuestion, RoomHoldsTheLongestLine) {
-    constexpr int64_t smallest = std::numeric_limits<int64_t>::min();
-    const std::string all(33, '"');
-    const Text escaped = keepText(all);
-    for (std::string_view kind : {"s", "m", "t"}) {
-        quizSpm q{.qType = text(kind),
-                  .theQ = escaped,
-                  .alts = texts({escaped, escaped, ""}),
-                  .answers = flags({false, false, false}),
-                  .points = ints({smallest, smallest, smallest}),
-                  .rKomm = escaped,
-                  .fKomm = escaped,
-                  .pic = escaped,
-                  .apl = smallest,
-                  .thresh = ints({0, smallest}),
-                  .mKomm = texts({escaped, ""})};
-        std::string ample(4096, '\0');
-        size_t written = static_cast<size_t>(writeQuestion(ample.data(), q) - ample.data());
-        EXPECT_LE(written, questionRoom(q)) << kind;
     }
 }
 

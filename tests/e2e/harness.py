@@ -27,7 +27,6 @@ class Skip(Exception):
 class Context:
     program: str
     runner: list  # command prefix, empty for the native program
-    stdin_file: bool = False  # input given as bytes goes to the program as a file, not a pipe
 
     @property
     def native(self) -> bool:
@@ -77,13 +76,8 @@ def command(ctx: Context, launch=None):
 
 
 def run(ctx: Context, cwd: str, stdin=b"", launch=None, prefix=(), timeout=DEFAULT_TIMEOUT):
-    """Runs the program in `cwd`. `stdin` is bytes (piped in, or given as a file with
-    ctx.stdin_file), or an open file / file descriptor."""
-    if isinstance(stdin, (bytes, bytearray)) and ctx.stdin_file:
-        with tempfile.TemporaryFile() as given:
-            given.write(stdin)
-            given.seek(0)
-            return run(ctx, cwd, given, launch, prefix, timeout)
+    """Runs the program in `cwd`. `stdin` is bytes (piped in), or an open file / file
+    descriptor."""
     cmd = list(prefix) + command(ctx, launch)
     data = stdin if isinstance(stdin, (bytes, bytearray)) else None
     try:

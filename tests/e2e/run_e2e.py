@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
 """End-to-end tests of the built quizkonfig program.
 
-Usage: run_e2e.py --program PATH [--runner CMD] [--stdin-file] [--only SUBSTRING] [--jobs N]
+Usage: run_e2e.py --program PATH [--runner CMD] [--only SUBSTRING] [--jobs N]
                   [--seed N]
 
 Every case runs the program in a fresh temporary folder and compares its whole standard output,
-its exit status, its error line and both files with what is expected. The input is piped in, or
-with --stdin-file given as a file (which the program maps into memory instead of reading). With --runner (a command
-prefix such as a Wine loader) the cases that only make sense for the native Linux program
-(terminals, users, resource limits, devices, links, permission bits) are skipped.
+its exit status, its error line and both files with what is expected. The input is piped in.
+With --runner (a command prefix such as a Wine loader) the cases that only make sense for the
+native Linux program (terminals, users, resource limits, devices, links, permission bits) are
+skipped.
 """
 
 import argparse
@@ -45,8 +45,6 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program", required=True, help="the built quizkonfig binary")
     parser.add_argument("--runner", default="", help="command prefix to run the program with")
-    parser.add_argument("--stdin-file", action="store_true",
-                        help="give the input as a file instead of through a pipe")
     parser.add_argument("--only", default="", help="run only cases whose name holds this")
     parser.add_argument("--jobs", type=int, default=max(2, min(8, (os.cpu_count() or 2) * 2)))
     parser.add_argument("--seed", type=int, default=None,
@@ -57,7 +55,7 @@ def main():
     program = os.path.abspath(args.program)
     if not os.path.exists(program):
         sys.exit(f"no program at {program}")
-    ctx = harness.Context(program, shlex.split(args.runner), args.stdin_file)
+    ctx = harness.Context(program, shlex.split(args.runner))
     if args.seed is not None:
         test_dialogue.register_random_sessions(seeds=[args.seed])
     else:

@@ -394,27 +394,34 @@ def endless_line(ctx):
 
 def run_streaming(ctx, cwd, head, chunk, count, timeout=20, prefix=()):
     """Runs the program with `head` and then `chunk` `count` times on a pipe, written by a
-    thread that stops when the program closes its end. Returns (result, rusage of the program).
+    thread that stops when the program closes its end. Returns (result, bytes that the pipe
+    took).
     """
     import subprocess
     import tempfile
     from harness import Result, command
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        proc = subprocess.Popen(list(prefix) + command(ctx), cwd=cwd, stdin=subprocess.PIPE, stdout=out, stderr=err)
+        proc = subprocess.Popen(list(prefix) + command(ctx), cwd=cwd, stdin=subprocess.PIPE,
+                                stdout=out, stderr=err, bufsize=0)
+        taken = 0
 
         def feed():
+            nonlocal taken
             try:
-                proc.stdin.write(head)
-                for _ in range(count):
-                    proc.stdin.write(chunk)
-                proc.stdin.close()
-            except (BrokenPipeError, OSError):
+                for piece in [head] + [chunk] * count:
+                    while piece:
+                        done = os.write(proc.stdin.fileno(), piece)
+                        taken += done
+                        piece = piece[done:]
+            except OSError:
                 pass
+            finally:
+                proc.stdin.close()
         writer = threading.Thread(target=feed, daemon=True)
         writer.start()
         killer = threading.Timer(timeout, proc.kill)
         killer.start()
-        _, status, usage = os.wait4(proc.pid, 0)
+        _, status, _ = os.wait4(proc.pid, 0)
         killer.cancel()
         timed_out = not killer.is_alive() and status != 0 and os.WIFSIGNALED(status) \
             and os.WTERMSIG(status) == 9
@@ -424,26 +431,19 @@ def run_streaming(ctx, cwd, head, chunk, count, timeout=20, prefix=()):
             raise Failure(f"the program did not end within {timeout} s")
         out.seek(0)
         err.seek(0)
-        return Result(out.read(), err.read(), proc.returncode), usage
+        return Result(out.read(), err.read(), proc.returncode), taken
 
 
-@case("bad-input/endless-line-memory-stays-small", linux_only=True)
-def endless_line_memory(ctx):
-    # The peak that wait4 reports for a child of this process includes the runner's own memory
-    # from before exec, so /usr/bin/time measures the program alone.
-    import tempfile
-    if not os.path.exists("/usr/bin/time"):
-        raise Skip("no /usr/bin/time to measure the peak memory with")
-    if ctx.sanitizer() == "thread":
-        raise Skip("ThreadSanitizer's own memory is larger than the bound")
-    with Folder() as folder, tempfile.NamedTemporaryFile() as report:
-        prefix = ["/usr/bin/time", "-f", "%M", "-o", report.name]
-        result, _ = run_streaming(ctx, folder.path, b"j\n", b"y" * 65536, 160, prefix=prefix)
+@case("bad-input/endless-line-is-never-read-whole")
+def endless_line_not_held(ctx):
+    """The reader gives up at the limit instead of keeping a line that may never end: of 10 MB
+    without a line feed, the program takes no more than the limit, and the pipe no more than the
+    limit and what a pipe holds."""
+    with Folder() as folder:
+        result, taken = run_streaming(ctx, folder.path, b"j\n", b"y" * 65536, 160)
         need(result.status == 1, f"status {result.status}")
-        peak_kib = int(open(report.name).read().split()[-1])
-        # The program, its C++ runtime and one 64 KiB line buffer fit well within 8 MiB; a
-        # reader that kept the 10 MB line would not.
-        need(peak_kib < 8 * 1024, f"peak memory {peak_kib} KiB")
+        # A pipe holds 64 KiB here, 1 MiB at most where it has been made larger.
+        need(taken < 64 * 1024 + (1 << 20), f"the pipe took {taken} bytes of the endless line")
 
 
 # --- The end of input at every read ----------------------------------------------------------

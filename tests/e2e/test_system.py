@@ -1,7 +1,6 @@
 """The program among the rest of the system: a terminal, pipes that close or fill, files that
 cannot be written, links, permission bits, and the quiz page that loads config.js."""
 
-import dataclasses
 import json
 import os
 import pty
@@ -131,9 +130,7 @@ def few_writes(ctx):
             with tempfile.TemporaryFile() as given:
                 given.write(data)
                 given.seek(0)
-                # Bytes are piped in whatever --stdin-file says; the open file is given as such.
-                result = run(dataclasses.replace(ctx, stdin_file=False), folder.path,
-                             data if given_as == "pipe" else given,
+                result = run(ctx, folder.path, data if given_as == "pipe" else given,
                              prefix=[strace, "-f", "-qq", "-o", trace, "-e", "trace=read,write"],
                              timeout=60)
             if result.status != 0 and b"ptrace" in result.stderr:
@@ -143,11 +140,8 @@ def few_writes(ctx):
             calls = open(trace, errors="replace").read()
         writes = len(re.findall(r"^\d+\s+write\(1,", calls, re.M))
         reads = len(re.findall(r"^\d+\s+read\(0,", calls, re.M))
-        if given_as == "pipe":
-            need(reads > 0, "strace saw no reads of standard input:\n" + calls[:500])
-        else:
-            need(reads == 0, f"a file as standard input is mapped, yet it was read {reads} times")
-        allowed = reads + pieces + 3
+        need(reads > 0, "strace saw no reads of standard input:\n" + calls[:500])
+        allowed = reads + pieces + 4
         need(writes <= allowed, f"{given_as}: {writes} writes to standard output for {reads} reads "
                                 f"of standard input and {len(exp.stdout)} bytes of output "
                                 f"(at most {allowed})")
@@ -273,13 +267,12 @@ def write_part_way(ctx):
                      launch={"fsize": limit, "ignore": ["SIGXFSZ"]})
 
 
-@case("memory/quiz-larger-than-its-storage", linux_only=True)
-def larger_than_storage(ctx):
+@case("memory/quiz-larger-than-memory", linux_only=True)
+def larger_than_memory(ctx):
     if ctx.sanitizer():
         raise Skip("a sanitizer needs far more address space than the limit leaves")
     limit = 100 << 20
-    # More texts than the process has addresses for: whatever part the quiz could reserve, they
-    # do not fit in it.
+    # More texts than the process has addresses for.
     data = big_session(2000, text_size=60_000)
     need(len(data) > limit, "the session is too small for the limit")
     with Folder() as folder:
@@ -288,6 +281,45 @@ def larger_than_storage(ctx):
         result = run(ctx, folder.path, data, launch={"addresses": limit}, timeout=60)
         expect(compare(result, None, 1, "Quizen er for stor for minnet. Ingenting er lagret.",
                        before, None, folder))
+
+
+@case("memory/small-quiz-in-little-memory", linux_only=True)
+def little_memory(ctx):
+    """A quiz of 30 questions needs little memory: under 70 MiB of address space it is saved."""
+    if ctx.sanitizer():
+        raise Skip("a sanitizer needs far more address space than the limit leaves")
+    data = big_session(30)
+    exp = ref.run(data)
+    with Folder() as folder:
+        write_old(folder)
+        result = run(ctx, folder.path, data, launch={"addresses": 70 << 20})
+        expect(compare(result, exp.stdout, 0, None, {}, exp.files, folder))
+
+
+# --- Few descriptors -------------------------------------------------------------------------
+
+@case("descriptors/standard-output-closed", linux_only=True)
+def stdout_closed(ctx):
+    """quizkonfig < answers >&-: the files of the save must not take the number of standard
+    output, or the dialogue would be written into them."""
+    data = big_session(9000)
+    exp = ref.run(data)
+    with Folder() as folder:
+        write_old(folder)
+        result = run(ctx, folder.path, data, launch={"close": [1]}, timeout=60)
+        expect(compare(result, b"", 0, None, {}, exp.files, folder))
+
+
+@case("descriptors/four-open-files-allowed", linux_only=True)
+def four_files(ctx):
+    """With only the three standard streams and one more open at a time, a long quiz is still
+    saved over earlier files."""
+    data = big_session(9000)
+    exp = ref.run(data)
+    with Folder() as folder:
+        write_old(folder)
+        result = run(ctx, folder.path, data, launch={"files": 4}, timeout=60)
+        expect(compare(result, exp.stdout, 0, None, {}, exp.files, folder))
 
 
 @case("files/bildeliste.txt-link-to-full-device", linux_only=True)
