@@ -9,7 +9,7 @@
 2. The time to the first prompt (standard input empty) against a program that does nothing,
    built with g++ -O2.
 3. The write calls to standard output against the read calls on standard input, under strace,
-   with the session given as a file (which the program maps instead of reading) and piped in.
+   with the session given as a file and piped in.
 
 Usage: bench/bench.py [--program build/default/quizkonfig] [--pairs 7] [--questions 100000]
 Needs g++, GNU time (/usr/bin/time) and strace. Not part of the test run.
@@ -31,8 +31,8 @@ FAREWELL = "Spørsmålene er lagret. Ha det bra.\n".encode()
 
 # Targets, as multiples of the baseline.
 WALL_RATIO = 1.5
-MEMORY_RATIO = 3.0
-START_RATIO = 1.2
+MEMORY_RATIO = 2.0
+START_RATIO = 0.85
 OUTPUT_PIECE = 64 * 1024
 SPARE_WRITES = 4
 
@@ -214,7 +214,7 @@ def peak_kib(argv, stdin, cwd):
 
 def count_calls(program, session, cwd, scratch, piped):
     """Reads from standard input and writes to standard output, as strace sees them. The session
-    is given as the file itself (which the program maps rather than reads) or through a pipe."""
+    is given as the file itself or through a pipe."""
     log = os.path.join(scratch, "strace.log")
     trace = ["strace", "-f", "-qq", "-s", "0", "-e", "trace=read,write", "-o", log, program]
     with open(session, "rb") as given:

@@ -1,11 +1,10 @@
-// The line reader over arbitrary bytes, read in pieces of arbitrary sizes or given whole.
+// The line reader over arbitrary bytes, read in pieces of arbitrary sizes.
 //
-// Input: byte 0 says how many chunk-size bytes follow (1 to 4, its two low bits) and whether the
-// input is given whole, as a mapped file is (its high bit); each chunk-size byte gives the size of
-// one read, used in turn; the rest is standard input. Whatever the pieces, the reader must hand
-// out the same lines: each the bytes up to the next line feed, less one carriage return before
-// it, or the rest of the input at its end, until a line does not fit within lineLimit. A whole
-// input is looked at only within its bytes (AddressSanitizer sees to that) and never read.
+// Input: byte 0 says how many chunk-size bytes follow (1 to 4, its two low bits; the others are
+// not used); each chunk-size byte gives the size of one read, used in turn; the rest is standard
+// input. Whatever the pieces, the reader must hand out the same lines: each the bytes up to the
+// next line feed, less one carriage return before it, or the rest of the input at its end, until
+// a line does not fit within lineLimit.
 
 #include <cstddef>
 #include <cstdint>
@@ -52,11 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < count; ++i)
         chunks.push_back(chunkSize(data[1 + i]));
     std::string_view input(reinterpret_cast<const char*>(data) + 1 + count, size - 1 - count);
-    bool whole = (data[0] & 0x80) != 0;
 
-    useMemoryInput(whole ? std::string_view() : input, chunks);
+    useMemoryInput(input, chunks);
     LineReader in;
-    if (whole) readFromWhole(in, input);
     size_t at = 0;
     std::string_view line;
     for (;;) {
@@ -73,7 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(line == expected, "the line handed out is the input's next line");
     }
     FUZZ_CHECK(!memoryInputReadAfterEnd(), "no read after the input has ended");
-    FUZZ_CHECK(!whole || memoryInputReads() == 0, "a whole input is not read");
 
     size_t reads = memoryInputReads();
     for (int i = 0; i < 3; ++i) {

@@ -45,7 +45,7 @@ std::vector<ScriptValue> expectedArguments(const quizSpm& q) {
                 texts({}),
                 text("text"),
                 texts(q.alts),
-                integers(q.points.view().first(1)),
+                integers(q.points.first(1)),
                 text(q.rKomm),
                 text(q.fKomm),
                 text(q.pic)};
@@ -56,8 +56,8 @@ std::vector<ScriptValue> expectedArguments(const quizSpm& q) {
                                        text(single ? "single" : "multiple"),
                                        flags(q.answers),
                                        integers(q.points),
-                                       text(single ? q.rKomm.view() : ""),
-                                       text(single ? q.fKomm.view() : ""),
+                                       text(single ? q.rKomm : ""),
+                                       text(single ? q.fKomm : ""),
                                        text(q.pic),
                                        integer(q.apl)};
     if (!single) {
