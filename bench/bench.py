@@ -339,7 +339,7 @@ def main():
          f"{first_nothing * 1e3:.2f} ms", first_program / first_nothing, START_RATIO),
     ]
     for name, mine, theirs, ratio, target in rows:
-        print(f"{name:<34}{mine:>14}{theirs:>14}{ratio:>7.2f}x{target:>8.1f}x  "
+        print(f"{name:<34}{mine:>14}{theirs:>14}{ratio:>7.2f}x{target:>8.2f}x  "
               f"{verdict(ratio <= target)}")
     for how, (reads, writes) in calls.items():
         allowed = reads + -(-stdout_bytes // OUTPUT_PIECE) + SPARE_WRITES

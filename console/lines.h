@@ -35,7 +35,7 @@ enum class InputStop { none, ended, tooLong };
 
 // One reader on standard input for the whole run; every answer is read through it.
 struct LineReader {
-    std::unique_ptr<char[]> buffer = std::make_unique<char[]>(lineLimit);
+    std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(lineLimit);
     size_t begin = 0;  // the bytes read but not yet handed out are buffer[begin, end)
     size_t end = 0;
     bool inputEnded = false;

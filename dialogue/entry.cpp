@@ -8,6 +8,12 @@
 
 namespace {
 
+// The lists of the question being entered, reused from one question to the next: a finished list
+// is copied into the quiz's memory, and a long quiz would otherwise take and give back several
+// small arrays per question.
+std::vector<Text> textList;
+std::vector<int64_t> numberList;
+
 bool readText(LineReader& in, Text& into) {
     std::string_view line;
     if (!readLine(in, line)) return false;
@@ -28,7 +34,8 @@ bool askNumberFor(LineReader& in, Text alternative, int64_t& into) {
 }
 
 bool readTexts(LineReader& in, List<Text>& into) {
-    std::vector<Text> texts;
+    std::vector<Text>& texts = textList;
+    texts.clear();
     if (!readDotList(in, [&](std::string_view line) { texts.push_back(keepText(line)); })) {
         return false;
     }
@@ -101,7 +108,8 @@ bool askSingleChoice(LineReader& in, quizSpm& q) {
     blank();
     say("Angi hvor mange poeng hvert riktige alternativ er:");
     // A wrong alternative gives nothing, so only the right ones are asked.
-    std::vector<int64_t> points(q.alts.size(), 0);
+    std::vector<int64_t>& points = numberList;
+    points.assign(q.alts.size(), 0);
     for (size_t i = 0; i < q.alts.size(); ++i) {
         if (q.answers[i] && !askNumberFor(in, q.alts[i], points[i])) return false;
     }
@@ -115,7 +123,8 @@ bool askSingleChoice(LineReader& in, quizSpm& q) {
 bool askScoreLevelComments(LineReader& in, quizSpm& q) {
     blank();
     say("Angi kommentarer for hvert poengnivå:");
-    std::vector<Text> comments;
+    std::vector<Text>& comments = textList;
+    comments.clear();
     int64_t fromPoint = 0;
     for (size_t i = 1; i < q.thresh.size(); ++i) {
         // Computed without overflow: the smallest threshold wraps round to the largest value.
@@ -146,7 +155,8 @@ bool askMultipleChoice(LineReader& in, quizSpm& q) {
     say("Angi hvor mange poeng hvert alternativ gir.");
     say("Svaralternativer som er feil bør ha negative poeng, slik at det straffer seg å velge feil "
         "svar.");
-    std::vector<int64_t> points(q.alts.size(), 0);
+    std::vector<int64_t>& points = numberList;
+    points.assign(q.alts.size(), 0);
     for (size_t i = 0; i < q.alts.size(); ++i) {
         put(q.alts[i]);
         put(q.answers[i] ? " (riktig)" : " (feil)");
@@ -158,7 +168,8 @@ bool askMultipleChoice(LineReader& in, quizSpm& q) {
     blank();
     say("Angi grenseverdier. En verdi per linje. Avslutt med .");
     say("Ikke ta med 0, den er med uansett.");
-    std::vector<int64_t> thresholds{0};
+    std::vector<int64_t>& thresholds = numberList;
+    thresholds.assign(1, 0);
     if (!readDotList(in, [&](std::string_view line) { thresholds.push_back(parseNumber(line)); })) {
         return false;
     }

@@ -1,13 +1,19 @@
 #include "model/arena.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <new>
+
+#include "model/memory.h"
 
 namespace {
 
 char* newBlock(Arena& arena, size_t size) {
-    // new[] gives memory aligned for any fundamental type, as allocate promises.
-    arena.blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
-    return arena.blocks.back().get();
+    arena.blocks.reserve(arena.blocks.size() + 1);  // so that the block cannot be lost below
+    char* block = allocateBlock(size);
+    if (block == nullptr) throw std::bad_alloc();
+    arena.blocks.push_back(block);
+    return block;
 }
 
 }  // namespace
@@ -20,12 +26,16 @@ char* allocate(Arena& arena, size_t size, size_t alignment) {
         arena.left -= padding + size;
         return at;
     }
-    if (size > arenaBlockSize / 4) return newBlock(arena, size);  // the current block goes on
-    arena.next = newBlock(arena, arenaBlockSize);
-    arena.left = arenaBlockSize;
+    size_t blockSize = std::max(arena.nextBlockSize, firstArenaBlock);
+    if (size > blockSize / 4) return newBlock(arena, size);  // the current block goes on
+    arena.next = newBlock(arena, blockSize);
+    arena.left = blockSize;
+    arena.nextBlockSize = std::min(blockSize * 2, largePage);
     return allocate(arena, size, alignment);
 }
 
 void empty(Arena& arena) {
+    for (char* block : arena.blocks)
+        freeBlock(block);
     arena = {};
 }

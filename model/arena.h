@@ -4,18 +4,19 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <vector>
 
 struct Arena {
-    std::vector<std::unique_ptr<char[]>> blocks;
-    char* next = nullptr;  // the first free byte of the newest block
-    size_t left = 0;       // free bytes from `next` to the end of that block
+    std::vector<char*> blocks;  // from allocateBlock (model/memory.h)
+    char* next = nullptr;       // the first free byte of the newest ordinary block
+    size_t left = 0;            // free bytes from `next` to the end of that block
+    size_t nextBlockSize = 0;   // the size of the next ordinary block
 };
 
-// The size of an ordinary block. A piece larger than a quarter of it gets a block of its own, so
-// that little of a block is ever left unused.
-constexpr size_t arenaBlockSize = 64 * 1024;
+// The first block is small, so that a small quiz needs little memory; each next one is twice as
+// large, up to a large page (model/memory.h). A piece larger than a quarter of a block gets a
+// block of its own, so that little of a block is ever left unused.
+constexpr size_t firstArenaBlock = 64 * 1024;
 
 // Returns `size` bytes aligned to `alignment` (a power of two, at most that of std::max_align_t),
 // valid until the arena is emptied. Throws std::bad_alloc when the system has no memory to give.

@@ -1,10 +1,11 @@
 #include "model/quiz.h"
 
 #include <memory>
+#include <new>
 
 #include "model/arena.h"
 
-std::deque<quizSpm> qStore;
+RecordStore qStore;
 Text quizTitle;
 
 namespace {
@@ -20,6 +21,16 @@ List<T> keep(List<T> items) {
 }
 
 }  // namespace
+
+void RecordStore::push_back(const quizSpm& record) {
+    if (count == chunks.size() * chunkSize) {
+        chunks.reserve(chunks.size() + 1);  // so that the chunk cannot be lost below
+        char* chunk = allocate(quizMemory, chunkSize * sizeof(quizSpm), alignof(quizSpm));
+        chunks.push_back(reinterpret_cast<quizSpm*>(chunk));
+    }
+    new (&chunks[count / chunkSize][count % chunkSize]) quizSpm(record);
+    ++count;
+}
 
 Text keepText(std::string_view bytes) {
     List<char> kept = keep(List<char>(bytes.data(), bytes.size()));
@@ -37,7 +48,7 @@ List<int64_t> keepList(List<int64_t> items) {
 }
 
 void resetQuiz() {
-    qStore.clear();
+    qStore = {};  // its chunks are in the memory freed below
     quizTitle = {};
     empty(quizMemory);
 }

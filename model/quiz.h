@@ -6,9 +6,9 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <span>
 #include <string_view>
+#include <vector>
 
 // Bytes exactly as read from one input line, without its line end.
 using Text = std::string_view;
@@ -32,9 +32,37 @@ struct quizSpm {
     List<Text> mKomm;      // one comment per score level
 };
 
-// The questions in the order they were entered; records are appended by copy. A deque never
-// moves a record once it is stored.
-extern std::deque<quizSpm> qStore;
+// An ordered list of records that grows only at its end. The records are copied into the quiz's
+// memory, beside their texts, in chunks of a fixed number: a record never moves once stored, and
+// a long quiz's records take little more than their own bytes.
+struct RecordStore {
+    static constexpr size_t chunkSize = 2048;
+
+    std::vector<quizSpm*> chunks;
+    size_t count = 0;
+
+    void push_back(const quizSpm& record);
+    size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    const quizSpm& operator[](size_t i) const { return chunks[i / chunkSize][i % chunkSize]; }
+    const quizSpm& back() const { return (*this)[count - 1]; }
+
+    struct Iterator {
+        const RecordStore* store;
+        size_t index;
+        const quizSpm& operator*() const { return (*store)[index]; }
+        Iterator& operator++() {
+            ++index;
+            return *this;
+        }
+        bool operator==(const Iterator&) const = default;
+    };
+    Iterator begin() const { return {this, 0}; }
+    Iterator end() const { return {this, count}; }
+};
+
+// The questions in the order they were entered; records are appended by copy.
+extern RecordStore qStore;
 
 // The quiz title; empty until the author has typed it.
 extern Text quizTitle;

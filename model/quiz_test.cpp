@@ -39,16 +39,16 @@ TEST(Quiz, TextsAndRecordsNeverMove) {
     std::vector<std::string> typed;
     for (size_t i = 0; i < 3000; ++i) {
         // Short texts, and now and then one larger than a quarter of a block.
-        size_t size = i % 97 == 0 ? arenaBlockSize + i : i % 50;
+        size_t size = i % 97 == 0 ? firstArenaBlock + i : i % 50;
         typed.push_back(std::string(size, static_cast<char>('a' + i % 26)));
         quizSpm q;
         q.theQ = keepText(typed.back());
         qStore.push_back(q);
     }
-    const quizSpm* first = &qStore.front();
+    const quizSpm* first = &qStore[0];
     for (size_t i = 0; i < 3000; ++i)
         qStore.push_back({});
-    EXPECT_EQ(first, &qStore.front());
+    EXPECT_EQ(first, &qStore[0]);
     for (size_t i = 0; i < typed.size(); ++i) {
         ASSERT_EQ(qStore[i].theQ, typed[i]) << "question " << i;
     }

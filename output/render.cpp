@@ -1,12 +1,40 @@
 #include "output/render.h"
 
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "console/lines.h"
 #include "console/number.h"
 
 namespace {
 
-constexpr bool needsEscape(char c) {
+bool needsEscape(char c) {
     return c == '\\' || c == '"' || c == '\n' || c == '\r';
+}
+
+// Where the first byte from `from` on that needs an escape is, or the text's size if none does.
+// A long quiz quotes some 40 MB of text with hardly an escape in it, and looking at sixteen bytes
+// in one step is what keeps its save short.
+size_t nextEscape(std::string_view text, size_t from) {
+    size_t i = from;
+#if defined(__SSE2__)
+    for (; i + 16 <= text.size(); i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        const __m128i found =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"')),
+                                      _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\'))),
+                         _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')),
+                                      _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r'))));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(found));
+        if (mask != 0) return i + static_cast<size_t>(std::countr_zero(mask));
+    }
+#endif
+    while (i < text.size() && !needsEscape(text[i]))
+        ++i;
+    return i;
 }
 
 void integer(std::string& out, int64_t value) {
@@ -42,15 +70,13 @@ void flags(std::string& out, List<bool> items) {
 
 void jsText(std::string& out, std::string_view text) {
     out.push_back('"');
-    // Most texts have nothing to escape: the bytes between two escapes go in one append.
     size_t plainFrom = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (!needsEscape(c)) continue;
-        out.append(text, plainFrom, i - plainFrom);
+    for (size_t at = nextEscape(text, 0); at < text.size(); at = nextEscape(text, at + 1)) {
+        char c = text[at];
+        out.append(text, plainFrom, at - plainFrom);
         out.push_back('\\');
         out.push_back(c == '\n' ? 'n' : c == '\r' ? 'r' : c);
-        plainFrom = i + 1;
+        plainFrom = at + 1;
     }
     out.append(text, plainFrom);
     out.push_back('"');

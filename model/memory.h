@@ -1,0 +1,16 @@
+// Blocks of memory for the quiz's arena, as the platform gives them.
+#pragma once
+
+#include <cstddef>
+
+// The size of a large page on x86-64: the system makes one ready in a single step.
+constexpr size_t largePage = 2 << 20;
+
+// Returns `size` bytes aligned for any fundamental type, or nullptr when the system has no memory
+// to give. A block of a whole number of large pages starts at one, and where the platform can,
+// it is backed by large pages: a long quiz fills tens of megabytes, and the system makes that
+// memory ready far faster in large pages than 4 KiB at a time.
+char* allocateBlock(size_t size);
+
+// Gives back a block from allocateBlock.
+void freeBlock(char* block);
