@@ -4,15 +4,13 @@
 #include <cstdint>
 #include <new>
 
-#include "model/memory.h"
-
 namespace {
 
 char* newBlock(Arena& arena, size_t size) {
     arena.blocks.reserve(arena.blocks.size() + 1);  // so that the block cannot be lost below
     char* block = allocateBlock(size);
     if (block == nullptr) throw std::bad_alloc();
-    arena.blocks.push_back(block);
+    arena.blocks.emplace_back(block);
     return block;
 }
 
@@ -35,7 +33,5 @@ char* allocate(Arena& arena, size_t size, size_t alignment) {
 }
 
 void empty(Arena& arena) {
-    for (char* block : arena.blocks)
-        freeBlock(block);
     arena = {};
 }

@@ -4,13 +4,20 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
+#include "model/memory.h"
+
+struct FreeBlock {
+    void operator()(char* block) const { freeBlock(block); }
+};
+
 struct Arena {
-    std::vector<char*> blocks;  // from allocateBlock (model/memory.h)
-    char* next = nullptr;       // the first free byte of the newest ordinary block
-    size_t left = 0;            // free bytes from `next` to the end of that block
-    size_t nextBlockSize = 0;   // the size of the next ordinary block
+    std::vector<std::unique_ptr<char, FreeBlock>> blocks;
+    char* next = nullptr;      // the first free byte of the newest ordinary block
+    size_t left = 0;           // free bytes from `next` to the end of that block
+    size_t nextBlockSize = 0;  // the size of the next ordinary block
 };
 
 // The first block is small, so that a small quiz needs little memory; each next one is twice as
