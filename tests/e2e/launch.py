@@ -1,8 +1,9 @@
-"""Starts a command with a given file-creation mask, file-size limit or ignored signals.
+"""Starts a command with a given file-creation mask, file-size limit or signal dispositions.
 
 Usage: launch.py JSON -- COMMAND...   where JSON may hold "umask" (a number), "fsize" (bytes),
-"addresses" (bytes of address space) and "ignore" (signal names). Used instead of preexec_fn, which is unsafe while the test
-runner has threads.
+"addresses" (bytes of address space), "ignore" (signal names, to be ignored) and "default"
+(signal names, to take their default action even if the test runner was started ignoring them).
+Used instead of preexec_fn, which is unsafe while the test runner has threads.
 """
 
 import json
@@ -22,6 +23,8 @@ if "addresses" in settings:
 # Python itself ignores these two, and an ignored signal stays ignored across exec.
 signal.signal(signal.SIGPIPE, signal.SIG_DFL)
 signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
+for name in settings.get("default", []):
+    signal.signal(getattr(signal, name), signal.SIG_DFL)
 for name in settings.get("ignore", []):
     signal.signal(getattr(signal, name), signal.SIG_IGN)
 os.execvp(sys.argv[3], sys.argv[3:])
