@@ -436,14 +436,20 @@ def endless_line_memory(ctx):
         raise Skip("no /usr/bin/time to measure the peak memory with")
     if ctx.sanitizer() == "thread":
         raise Skip("ThreadSanitizer's own memory is larger than the bound")
-    with Folder() as folder, tempfile.NamedTemporaryFile() as report:
-        prefix = ["/usr/bin/time", "-f", "%M", "-o", report.name]
-        result, _ = run_streaming(ctx, folder.path, b"j\n", b"y" * 65536, 160, prefix=prefix)
-        need(result.status == 1, f"status {result.status}")
-        peak_kib = int(open(report.name).read().split()[-1])
-        # The program, its C++ runtime and one 64 KiB line buffer fit well within 8 MiB; a
-        # reader that kept the 10 MB line would not.
-        need(peak_kib < 8 * 1024, f"peak memory {peak_kib} KiB")
+    def peak_kib(head, chunk, count):
+        with Folder() as folder, tempfile.NamedTemporaryFile() as report:
+            prefix = ["/usr/bin/time", "-f", "%M", "-o", report.name]
+            result, _ = run_streaming(ctx, folder.path, head, chunk, count, prefix=prefix)
+            return result, int(open(report.name).read().split()[-1])
+
+    result, peak = peak_kib(b"j\n", b"y" * 65536, 160)
+    need(result.status == 1, f"status {result.status}")
+    # AddressSanitizer's own memory (near 20 MB) comes on top: there the bound is counted from a
+    # run that is declined at once.
+    base = peak_kib(b"n\n", b"", 0)[1] if ctx.sanitizer() else 0
+    # The program, its C++ runtime and one 64 KiB line buffer fit well within 8 MiB; a
+    # reader that kept the 10 MB line would not.
+    need(peak - base < 8 * 1024, f"peak memory {peak} KiB, {base} KiB of it before any line")
 
 
 # --- The end of input at every read ----------------------------------------------------------

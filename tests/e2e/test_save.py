@@ -337,7 +337,12 @@ def signal_during_save(ctx, sig, ignored):
                 tempfile.TemporaryFile() as err:
             given.write(SESSION)
             given.seek(0)
-            proc = subprocess.Popen(cmd, cwd=folder.path, stdin=given, stdout=out, stderr=err)
+            env = dict(os.environ)
+            if ctx.sanitizer() == "address":
+                # The leak check cannot run under a tracer, and would fail a run that ends well.
+                env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+            proc = subprocess.Popen(cmd, cwd=folder.path, stdin=given, stdout=out, stderr=err,
+                                    env=env)
             try:
                 wait_for_temp(folder, proc, err)
                 with open(pid_file) as f:
