@@ -84,21 +84,22 @@ constexpr size_t signalCount = sizeof endingSignals / sizeof endingSignals[0];
 char pendingTemp[4096];  // the temporary file to remove; empty when there is none
 struct sigaction beforeGuard[signalCount];
 
-void removeTempAndEnd(int signal) {
+void removeTempAndEnd(int caught) {
     if (pendingTemp[0] != '\0') unlink(pendingTemp);
     struct sigaction fallback = {};
     fallback.sa_handler = SIG_DFL;
-    sigaction(signal, &fallback, nullptr);
+    sigemptyset(&fallback.sa_mask);
+    sigaction(caught, &fallback, nullptr);
     // Blocked while this handler runs: it arrives as soon as the handler returns, and ends the
     // program with the default action.
-    raise(signal);
+    raise(caught);
 }
 
 sigset_t holdSignals() {
     sigset_t ending, before;
     sigemptyset(&ending);
-    for (int signal : endingSignals)
-        sigaddset(&ending, signal);
+    for (int each : endingSignals)
+        sigaddset(&ending, each);
     sigprocmask(SIG_BLOCK, &ending, &before);
     return before;
 }
@@ -112,8 +113,9 @@ void guardTemp(const std::string& temp) {
     memcpy(pendingTemp, temp.c_str(), temp.size() + 1);
     struct sigaction guard = {};
     guard.sa_handler = removeTempAndEnd;
-    for (int signal : endingSignals)
-        sigaddset(&guard.sa_mask, signal);
+    sigemptyset(&guard.sa_mask);  // then each of them waits while the handler runs
+    for (int each : endingSignals)
+        sigaddset(&guard.sa_mask, each);
     for (size_t i = 0; i < signalCount; ++i) {
         sigaction(endingSignals[i], nullptr, &beforeGuard[i]);
         if (beforeGuard[i].sa_handler != SIG_IGN) sigaction(endingSignals[i], &guard, nullptr);
