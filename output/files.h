@@ -42,7 +42,7 @@ struct Replacement {
 // open the file, and leaves nothing behind: no temporary file, no open handle.
 Code beginReplace(std::string_view name, Replacement& file);
 
-// Appends all of the bytes to the temporary file.
+// Appends all of the bytes to the temporary file (or to the file itself, when written directly).
 Code writeBytes(Replacement& file, std::string_view bytes);
 
 // Flushes the temporary file to the disk, closes it, renames it over the target and gets the
