@@ -46,8 +46,8 @@ files::Code writeFile(files::Replacement& file, Start start, Render render) {
 
 // Replaces the file `name` with the text that `start` and `render` give. Returns the error text
 // if the file cannot be opened or written; the old file then stays as it was (unless it was
-// being written in place), and no temporary file is left. Memory that runs out on the way is such a failure too: "open" before the file
-// is created, "write" after.
+// being written in place), and no temporary file is left. Memory that runs out on the way is
+// such a failure too: "open" before the file is created, "write" after.
 template <class Start, class Render>
 std::optional<std::string> saveFile(std::string_view name, Start start, Render render) {
     files::Replacement file;
