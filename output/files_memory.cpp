@@ -34,6 +34,8 @@ size_t memoryReplacementsOpen() {
 
 namespace files {
 
+const Code outOfMemory = 12;  // ENOMEM, as on Linux
+
 Code beginReplace(std::string_view name, Replacement& file) {
     if (injectedFailure()) return memoryFileFailure;
     file.target.assign(name);
@@ -63,7 +65,9 @@ void abandonReplace(Replacement& file) {
 }
 
 std::string describe(Code code) {
-    return code == memoryFileFailure ? "Input/output error" : "error " + std::to_string(code);
+    if (code == memoryFileFailure) return "Input/output error";
+    if (code == outOfMemory) return "Cannot allocate memory";
+    return "error " + std::to_string(code);
 }
 
 }  // namespace files

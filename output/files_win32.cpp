@@ -5,6 +5,9 @@
 #include "output/files.h"
 
 namespace files {
+
+const Code outOfMemory = ERROR_NOT_ENOUGH_MEMORY;
+
 namespace {
 
 // The program names its files itself (plain names in the current folder), but the wide API is
@@ -60,6 +63,58 @@ std::string message(DWORD code, DWORD language) {
     return bytes;
 }
 
+// --- A temporary file that the console must not leave behind ---------------------------------
+//
+// Ctrl+C, Ctrl+Break or closing the console window while a temporary file exists removes the
+// file and ends the program, as those events would have ended it. The console calls its
+// handlers on a thread of its own, so the file and the record of its name change under a lock;
+// the handler is registered only while the file exists, and being registered last it comes
+// before the dialogue's own. It is registered and removed outside the lock, for the console may
+// hold its list of handlers while it calls them.
+
+SRWLOCK tempLock = SRWLOCK_INIT;
+// The temporary file, while there is one; empty when there is none. Only one exists at a time.
+wchar_t pendingTemp[1024];
+
+BOOL WINAPI removeTempAndEnd(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
+        return FALSE;
+    }
+    AcquireSRWLockExclusive(&tempLock);
+    if (pendingTemp[0] == L'\0') {
+        ReleaseSRWLockExclusive(&tempLock);
+        return FALSE;  // renamed or removed already: the event goes on to the other handlers
+    }
+    // The file is open with sharing for deletion, so it goes as soon as the process ends.
+    DeleteFileW(pendingTemp);
+    ExitProcess(STATUS_CONTROL_C_EXIT);
+}
+
+// Creates the temporary file beside the target, under a name that no other file has. Other
+// programs may read and write it while it is open, as with any text file that an editor has
+// open; it may also be deleted, which is what the console handler does.
+Code createTemp(Replacement& file) {
+    for (unsigned attempt = 0;; ++attempt) {
+        std::string temp = tempName(file.target, attempt);
+        std::wstring name = wide(temp);
+        if (name.size() >= sizeof pendingTemp / sizeof pendingTemp[0]) {
+            return ERROR_FILENAME_EXCED_RANGE;
+        }
+        AcquireSRWLockExclusive(&tempLock);
+        HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        DWORD code = handle == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+        if (!code) wmemcpy(pendingTemp, name.c_str(), name.size() + 1);
+        ReleaseSRWLockExclusive(&tempLock);
+        if ((code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) && attempt < 100) continue;
+        if (code) return code;
+        file.temp = std::move(temp);
+        file.handle = reinterpret_cast<intptr_t>(handle);
+        return 0;
+    }
+}
+
 }  // namespace
 
 Code beginReplace(std::string_view name, Replacement& file) {
@@ -89,24 +144,22 @@ Code beginReplace(std::string_view name, Replacement& file) {
         CloseHandle(probe);
     }
 
-    for (unsigned attempt = 0;; ++attempt) {
-        std::string temp = tempName(file.target, attempt);
-        // Other programs may read and write the file while it is open, as with any text file
-        // that an editor has open; the new file is a plain one, not read-only.
-        HANDLE handle = CreateFileW(wide(temp).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW,
+    SetConsoleCtrlHandler(removeTempAndEnd, TRUE);
+    Code code = createTemp(file);
+    if (!code) return 0;
+    SetConsoleCtrlHandler(removeTempAndEnd, FALSE);
+    if (exists && code == ERROR_ACCESS_DENIED) {
+        // The folder takes no new file, but the file itself may be written: as a last resort it
+        // is written in place, cut to zero first.
+        HANDLE handle = CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, TRUNCATE_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) {
-            DWORD code = GetLastError();
-            if ((code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) && attempt < 100) {
-                continue;
-            }
-            return code;
-        }
-        file.temp = std::move(temp);
+        if (handle == INVALID_HANDLE_VALUE) return GetLastError();
         file.handle = reinterpret_cast<intptr_t>(handle);
+        file.direct = true;
         return 0;
     }
+    return code;
 }
 
 Code writeBytes(Replacement& file, std::string_view bytes) {
@@ -125,19 +178,32 @@ Code finishReplace(Replacement& file) {
     HANDLE handle = handleOf(file);
     file.handle = -1;
     if (!CloseHandle(handle)) return GetLastError();
+    if (file.direct) return 0;
     // The rename replaces the old file in one step and returns only once it is on the disk.
-    if (!MoveFileExW(wide(file.temp).c_str(), wide(file.target).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return GetLastError();
-    }
+    // The temporary file's name is the one recorded for the console handler.
+    std::wstring target = wide(file.target);
+    AcquireSRWLockExclusive(&tempLock);
+    BOOL renamed = MoveFileExW(pendingTemp, target.c_str(),
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    DWORD code = renamed ? 0 : GetLastError();
+    if (renamed) pendingTemp[0] = L'\0';
+    ReleaseSRWLockExclusive(&tempLock);
+    if (code) return code;
+    SetConsoleCtrlHandler(removeTempAndEnd, FALSE);
     file.temp.clear();
     return 0;
 }
 
+// Needs no memory: it also cleans up after the memory has run out.
 void abandonReplace(Replacement& file) {
     if (file.handle != -1) CloseHandle(handleOf(file));
     file.handle = -1;
-    if (!file.temp.empty()) DeleteFileW(wide(file.temp).c_str());
+    if (file.temp.empty()) return;
+    AcquireSRWLockExclusive(&tempLock);
+    DeleteFileW(pendingTemp);
+    pendingTemp[0] = L'\0';
+    ReleaseSRWLockExclusive(&tempLock);
+    SetConsoleCtrlHandler(removeTempAndEnd, FALSE);
     file.temp.clear();
 }
 

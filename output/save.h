@@ -6,5 +6,6 @@
 
 // Writes config.js, then bildeliste.txt, from quizTitle and qStore, each replaced whole. Returns
 // the error text ("open config.js: Permission denied") if either cannot be written; a file that
-// failed keeps its old contents.
+// failed keeps its old contents, unless the folder takes no new file and it was being written
+// in place.
 std::optional<std::string> saveToFile();

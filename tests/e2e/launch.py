@@ -1,10 +1,11 @@
-"""Starts a command with a given file-creation mask, resource limits, ignored signals or closed
-standard streams.
+"""Starts a command with a given file-creation mask, resource limits, signal dispositions or
+closed standard streams.
 
 Usage: launch.py JSON -- COMMAND...   where JSON may hold "umask" (a number), "fsize" (bytes),
-"addresses" (bytes of address space), "files" (open files allowed), "ignore" (signal names) and
-"close" (standard descriptors, 0 to 2, to close). Used instead of preexec_fn, which is unsafe
-while the test runner has threads.
+"addresses" (bytes of address space), "files" (open files allowed), "ignore" (signal names, to
+be ignored), "default" (signal names, to take their default action even if the test runner was
+started ignoring them) and "close" (standard descriptors, 0 to 2, to close). Used instead of
+preexec_fn, which is unsafe while the test runner has threads.
 """
 
 import json
@@ -26,6 +27,8 @@ if "files" in settings:
 # Python itself ignores these two, and an ignored signal stays ignored across exec.
 signal.signal(signal.SIGPIPE, signal.SIG_DFL)
 signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
+for name in settings.get("default", []):
+    signal.signal(getattr(signal, name), signal.SIG_DFL)
 for name in settings.get("ignore", []):
     signal.signal(getattr(signal, name), signal.SIG_IGN)
 for fd in settings.get("close", []):

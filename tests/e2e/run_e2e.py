@@ -24,6 +24,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import harness  # noqa: E402
 import test_dialogue  # noqa: E402,F401  (registers its cases)
+import test_save  # noqa: E402,F401
 import test_system  # noqa: E402,F401
 
 

@@ -220,8 +220,6 @@ def folder_list(ctx):
 DENIED = {
     "read-only-config.js": (0o777, {"config.js": 0o444, "bildeliste.txt": 0o644},
                             "open config.js: Permission denied", False),
-    "read-only-folder-writable-files": (0o555, {"config.js": 0o666, "bildeliste.txt": 0o666},
-                                        "open config.js: Permission denied", False),
     "read-only-folder-no-files": (0o555, {}, "open config.js: Permission denied", False),
     "read-only-bildeliste.txt": (0o777, {"config.js": 0o644, "bildeliste.txt": 0o444},
                                  "open bildeliste.txt: Permission denied", True),
@@ -440,15 +438,18 @@ def long_device(ctx):
 
 @case("long/read-only-folder", linux_only=True)
 def long_denied(ctx):
+    """No temporary file can be made beside the files, which may be written: each is written in
+    place, over many writes."""
     setpriv = shutil.which("setpriv")
     if os.geteuid() != 0 or not setpriv:
         raise Skip("needs root and setpriv to run the program as user nobody")
     with Folder() as folder:
         write_old(folder, 0o666)
         os.chmod(folder.path, 0o555)
-        saving_fails(ctx, folder, "open config.js: Permission denied", data=LONG,
-                     stdout=LONG_FINISHED.stdout[:-len(ref.FAREWELL)],
+        before = folder.snapshot()
+        result = run(ctx, folder.path, LONG,
                      prefix=[setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"])
+        expect(compare(result, LONG_FINISHED.stdout, 0, None, before, LONG_FINISHED.files, folder))
         os.chmod(folder.path, 0o700)
 
 

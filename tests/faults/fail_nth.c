@@ -1,11 +1,16 @@
 // Preloaded under the real program (LD_PRELOAD) to fail one file operation of a save.
 //
 // It watches the calls that replacing a file is made of, on files named relative to the current
-// folder (the quiz folder): opening, changing the mode, writing, flushing, renaming and closing.
-// Every such call is numbered from 1 and, when QUIZ_FAIL_LOG names a file, recorded there as one
-// line "number kind name". When QUIZ_FAIL_AT is a number, that call fails with the errno in
-// QUIZ_FAIL_ERRNO (EIO when unset) instead of being carried out; a close still releases the
-// descriptor, as it does when the kernel reports an error.
+// folder (the quiz folder): opening, changing the owner and the mode, writing, flushing,
+// renaming and closing. Every such call is numbered from 1 and, when QUIZ_FAIL_LOG names a file,
+// recorded there as one line "number kind name". When QUIZ_FAIL_AT is a number, that call fails
+// with the errno in QUIZ_FAIL_ERRNO (EIO when unset) instead of being carried out; a close still
+// releases the descriptor, as it does when the kernel reports an error. When QUIZ_PAUSE_AT is a
+// number, the program stops itself (SIGSTOP) just before that call, so that a test can send it
+// a signal at that point and let it go on.
+//
+// When QUIZ_CREATE_ERRNO is set, every file created in the quiz folder fails with that errno, as
+// in a folder that may not be written (EACCES); those calls are not numbered.
 //
 // Without these variables the library only passes the calls on, so the program behaves as it
 // does on its own. Standard input, output and error are never touched.
@@ -13,6 +18,7 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -27,7 +33,7 @@ enum { maxFds = 1024 };
 struct Watched {
     char name[256];
     int isFolder;
-    int created;  // opened with O_CREAT: a file whose bytes are being written
+    int written;  // opened with O_CREAT or O_TRUNC: a file whose bytes are being written
 };
 
 static struct Watched watched[maxFds];
@@ -36,6 +42,8 @@ static int isWatched[maxFds];
 static long calls;
 static long failAt = -1;
 static int failErrno = EIO;
+static long pauseAt = -1;
+static int createErrno = 0;
 static int logFd = -1;
 
 static int (*realOpen)(const char*, int, ...);
@@ -45,6 +53,7 @@ static int (*realClose)(int);
 static int (*realFsync)(int);
 static int (*realFdatasync)(int);
 static int (*realFchmod)(int, mode_t);
+static int (*realFchown)(int, uid_t, gid_t);
 static int (*realRename)(const char*, const char*);
 static int (*realRenameat)(int, const char*, int, const char*);
 static int (*realRenameat2)(int, const char*, int, const char*, unsigned);
@@ -58,6 +67,7 @@ static void findReal(void) {
     realFsync = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
     realFdatasync = (int (*)(int))dlsym(RTLD_NEXT, "fdatasync");
     realFchmod = (int (*)(int, mode_t))dlsym(RTLD_NEXT, "fchmod");
+    realFchown = (int (*)(int, uid_t, gid_t))dlsym(RTLD_NEXT, "fchown");
     realRename = (int (*)(const char*, const char*))dlsym(RTLD_NEXT, "rename");
     realRenameat = (int (*)(int, const char*, int, const char*))dlsym(RTLD_NEXT, "renameat");
     realRenameat2 =
@@ -70,6 +80,10 @@ __attribute__((constructor)) static void arm(void) {
     if (at && *at) failAt = atol(at);
     const char* code = getenv("QUIZ_FAIL_ERRNO");
     if (code && *code) failErrno = atoi(code);
+    const char* pause = getenv("QUIZ_PAUSE_AT");
+    if (pause && *pause) pauseAt = atol(pause);
+    const char* refuse = getenv("QUIZ_CREATE_ERRNO");
+    if (refuse && *refuse) createErrno = atoi(refuse);
     const char* log = getenv("QUIZ_FAIL_LOG");
     if (log && *log) {
         logFd = realOpen(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
@@ -92,7 +106,8 @@ static int watchedFd(int fd) {
     return fd > 2 && fd < maxFds && isWatched[fd];
 }
 
-// Numbers the call and records it; returns nonzero when this is the call that is to fail.
+// Numbers the call and records it, and stops the program if it is to pause here; returns nonzero
+// when this is the call that is to fail.
 static int count(const char* kind, const char* name) {
     ++calls;
     if (logFd >= 0) {
@@ -101,6 +116,7 @@ static int count(const char* kind, const char* name) {
         if (size > 0)
             realWrite(logFd, line, (size_t)size < sizeof line ? (size_t)size : sizeof line);
     }
+    if (calls == pauseAt) kill(getpid(), SIGSTOP);
     return calls == failAt;
 }
 
@@ -109,18 +125,23 @@ static void watch(int fd, const char* path, int flags) {
     isWatched[fd] = 1;
     snprintf(watched[fd].name, sizeof watched[fd].name, "%s", path);
     watched[fd].isFolder = (flags & O_DIRECTORY) != 0;
-    watched[fd].created = (flags & O_CREAT) != 0;
+    watched[fd].written = (flags & (O_CREAT | O_TRUNC)) != 0;
 }
 
 static const char* openKind(int flags) {
     if (flags & O_DIRECTORY) return "open-folder";
     if (flags & O_CREAT) return "create";
+    if (flags & O_TRUNC) return "open-in-place";  // the file itself, cut to zero to be written
     return "open";
 }
 
 static int openWatched(int dirfd, const char* path, int flags, mode_t mode) {
     findReal();
     int relative = inQuizFolder(path) && dirfd == AT_FDCWD;
+    if (relative && createErrno && (flags & O_CREAT)) {
+        errno = createErrno;
+        return -1;
+    }
     if (relative && count(openKind(flags), path)) {
         errno = failErrno;
         return -1;
@@ -203,11 +224,20 @@ int fchmod(int fd, mode_t mode) {
     return realFchmod(fd, mode);
 }
 
+int fchown(int fd, uid_t owner, gid_t group) {
+    findReal();
+    if (watchedFd(fd) && count("chown", watched[fd].name)) {
+        errno = failErrno;
+        return -1;
+    }
+    return realFchown(fd, owner, group);
+}
+
 int close(int fd) {
     findReal();
     if (!watchedFd(fd)) return realClose(fd);
     // "close-written": the descriptor of a file being written; "close": one only looked at.
-    int fail = count(watched[fd].created ? "close-written" : "close", watched[fd].name);
+    int fail = count(watched[fd].written ? "close-written" : "close", watched[fd].name);
     isWatched[fd] = 0;
     int result = realClose(fd);
     if (fail) {

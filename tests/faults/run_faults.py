@@ -3,16 +3,26 @@
 
 The program runs once under the preloaded library fail_nth.so to list the file operations that a
 save makes in the quiz folder; then once more for each of them, with that one operation failing,
-once with EIO and once with ENOSPC. It does so twice: over earlier, longer files, and in an
-empty folder. After every run:
+once with EIO and once with ENOSPC (and giving an owner once more with EPERM, as for an ordinary
+user). It does so three times: over earlier, longer files; in an empty folder; and over earlier
+files in a folder that takes no new file (every create refused with EACCES), where each file is
+written in place. After every run:
 
 - config.js and bildeliste.txt each hold either exactly their old bytes (or are still missing)
-  or exactly the new ones, and the new ones only once the file's rename has gone through;
+  or exactly the new ones, and the new ones only once the file's rename has gone through; a file
+  written in place holds the start of the new bytes once it has been cut to zero, and all of
+  them once the other file is being saved;
 - nothing but the two files is left in the folder (no temporary file);
 - a failure that can lose data gives exit status 1, no farewell on standard output and one error
   line on standard error naming the operation ("open" or "write") and the file;
-- a failure of closing a descriptor that was never written (the check for write access, the
-  folder after its flush) changes nothing: the run ends normally and both files are new.
+- a failure that loses nothing changes nothing: the run ends normally and both files are new.
+  So it is for closing a descriptor that was never written (the check for write access), for
+  anything done to the folder after a rename (the file is in place by then), and for an owner
+  that the system does not let this user give.
+
+Over earlier files the program is also stopped just before each operation, sent SIGINT, SIGTERM
+or SIGHUP (in turn) and let go on: it must end by that signal, with each file old or new and no
+temporary file left.
 
 Usage: run_faults.py --program PATH --preload PATH
 """
@@ -22,9 +32,11 @@ import errno
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 FAREWELL = "Spørsmålene er lagret. Ha det bra.".encode()
 FILES = ("config.js", "bildeliste.txt")
@@ -37,15 +49,20 @@ ERROR_LINE = re.compile(
 ERROR_WORD = {
     "open": "open",  # the existing file, opened to see whether it may be written
     "create": "open",  # the temporary file
+    "chown": "open",  # giving the temporary file the old file's owner and group
     "chmod": "open",  # giving the temporary file the old file's mode
+    "open-in-place": "open",  # the file itself, where the folder takes no temporary file
     "write": "write",
     "flush": "write",
     "close-written": "write",
     "rename": "write",
-    "open-folder": "write",
-    "flush-folder": "write",
+    "open-folder": None,  # after the rename: the file is in place, the folder's flush only tried
+    "flush-folder": None,
     "close": None,
 }
+# Codes tried besides EIO and ENOSPC, and the operation word that each gives.
+MORE_CODES = {"chown": {errno.EPERM: None}}  # an owner this user may not give is no error
+SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
 
 
 QUESTIONS = 9000  # enough for config.js to take several pieces
@@ -95,6 +112,41 @@ def run(program, preload, folder, answers, env_extra):
     )
 
 
+def run_paused(program, preload, folder, answers, number, sig):
+    """Runs the program, stopped just before operation `number`, sends it `sig` there and lets
+    it go on. Returns (exit status as subprocess gives it, stdout, stderr)."""
+    env = dict(os.environ, LD_PRELOAD=preload, QUIZ_PAUSE_AT=str(number))
+    with tempfile.TemporaryFile() as given, tempfile.TemporaryFile() as out, \
+            tempfile.TemporaryFile() as err:
+        given.write(answers)
+        given.seek(0)
+        # The signals as a terminal gives them, even if this script was started ignoring some.
+        proc = subprocess.Popen([program], stdin=given, stdout=out, stderr=err, cwd=folder,
+                                env=env, preexec_fn=lambda: [signal.signal(s, signal.SIG_DFL)
+                                                             for s in SIGNALS])
+        deadline = time.monotonic() + 60
+        sent = False
+        while True:
+            pid, status = os.waitpid(proc.pid, os.WUNTRACED | os.WNOHANG)
+            if pid and os.WIFSTOPPED(status) and not sent:
+                os.kill(proc.pid, sig)
+                os.kill(proc.pid, signal.SIGCONT)
+                sent = True
+            elif pid and not os.WIFSTOPPED(status):
+                proc.returncode = os.waitstatus_to_exitcode(status)
+                break
+            elif time.monotonic() > deadline:
+                proc.kill()
+                proc.wait()
+                return None, b"", b"the program did not end"
+            else:
+                time.sleep(0.001)
+        out.seek(0)
+        err.seek(0)
+        return (proc.returncode if sent else f"not stopped, status {proc.returncode}",
+                out.read(), err.read())
+
+
 def prepared_folder(parent, name, old):
     folder = os.path.join(parent, name)
     os.mkdir(folder)
@@ -126,6 +178,17 @@ def file_of(name, current):
     return current
 
 
+# name, earlier files, environment, kinds of operation that a save must make for each file.
+REPLACED = {"create", "write", "flush", "close-written", "rename", "open-folder", "flush-folder"}
+SCENARIOS = (
+    ("over earlier files", old_files(), {}, REPLACED | {"open", "chown", "chmod"}),
+    ("in an empty folder", {}, {}, REPLACED),
+    ("in a folder that takes no new file", old_files(),
+     {"QUIZ_CREATE_ERRNO": str(errno.EACCES)},
+     {"open", "open-in-place", "write", "flush", "close-written"}),
+)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
@@ -135,18 +198,18 @@ def main():
     preload = os.path.abspath(args.preload)
     answers = session()
     failures = []
-    for scenario, old, env in (("over earlier files", old_files(), {}),
-                               ("in an empty folder", {}, {})):
-        failures += fail_each(program, preload, answers, scenario, old, env)
+    for scenario, old, env, needed in SCENARIOS:
+        failures += fail_each(program, preload, answers, scenario, old, env, needed)
 
     if failures:
         print("\n".join(failures))
         print(f"FAILED: {len(failures)} run(s)")
         sys.exit(1)
-    print("every failure left each file old or new, whole, and no temporary file")
+    print("every failure and every signal left each file old or new, whole, and no temporary "
+          "file; every file written in place held the start of the new bytes")
 
 
-def fail_each(program, preload, answers, scenario, old, env):
+def fail_each(program, preload, answers, scenario, old, env, needed):
     failures = []
     with tempfile.TemporaryDirectory(prefix="quiz-faults-") as parent:
         # A run without failures: the new files, and the list of operations to fail.
@@ -154,8 +217,8 @@ def fail_each(program, preload, answers, scenario, old, env):
         folder = prepared_folder(parent, "clean", old)
         clean = run(program, preload, folder, answers, {**env, "QUIZ_FAIL_LOG": log})
         if clean.returncode != 0 or FAREWELL not in clean.stdout:
-            sys.exit(f"the run without failures did not finish: status {clean.returncode}, "
-                     f"stderr {clean.stderr[-300:]!r}")
+            sys.exit(f"{scenario}: the run without failures did not finish: status "
+                     f"{clean.returncode}, stderr {clean.stderr[-300:]!r}")
         new = {name: read(folder, name) for name in FILES}
         operations = read_log(log)
 
@@ -165,14 +228,11 @@ def fail_each(program, preload, answers, scenario, old, env):
         for _, kind, name in operations:
             current = file_of(name, current)
             seen.setdefault(current, set()).add(kind)
-        needed = {"create", "write", "flush", "close-written", "rename", "open-folder",
-                  "flush-folder"}
-        if old:
-            needed |= {"open", "chmod"}  # the existing file is checked and its mode kept
         for file_name in FILES:
             missing = needed - seen.get(file_name, set())
             if missing:
-                sys.exit(f"the library saw no {sorted(missing)} for {file_name}; log: {operations}")
+                sys.exit(f"{scenario}: the library saw no {sorted(missing)} for {file_name}; "
+                         f"log: {operations}")
         for file_name in old:
             if new[file_name] == old[file_name]:
                 sys.exit(f"{file_name}: the run without failures left the old file")
@@ -182,56 +242,110 @@ def fail_each(program, preload, answers, scenario, old, env):
             sys.exit(f"config.js was written in {len(writes)} piece(s); the test needs a quiz "
                      "that takes several, so that a failure can come between them")
 
-        renamed_at = {}
+        # Where each file changes: its rename, or its opening in place (which cuts it to zero).
+        changed_at, in_place = {}, set()
         current = None
         for number, kind, name in operations:
             current = file_of(name, current)
-            if kind == "rename":
-                renamed_at[current] = number
+            if kind in ("rename", "open-in-place"):
+                changed_at[current] = number
+            if kind == "open-in-place":
+                in_place.add(current)
 
         print(f"{scenario}: {len(operations)} file operations in a save; "
               "failing each with EIO and ENOSPC")
         current = None
         for number, kind, name in operations:
             current = file_of(name, current)
-            for code in (errno.EIO, errno.ENOSPC):
+            codes = {errno.EIO: ERROR_WORD[kind], errno.ENOSPC: ERROR_WORD[kind],
+                     **MORE_CODES.get(kind, {})}
+            for code, word in codes.items():
                 label = (f"{scenario}: #{number} {kind} {name} "
                          f"failing with {errno.errorcode[code]}")
                 folder = prepared_folder(parent, f"run-{number}-{code}", old)
                 result = run(program, preload, folder, answers,
                              {**env, "QUIZ_FAIL_AT": str(number), "QUIZ_FAIL_ERRNO": str(code)})
-                problems = check(result, folder, ERROR_WORD[kind], current, number, code,
-                                 old, new, renamed_at)
+                problems = check(result, folder, word, current, number, code, old, new,
+                                 changed_at, in_place)
                 if problems:
                     failures.append(f"{label}:\n    " + "\n    ".join(problems))
+                shutil.rmtree(folder)
+
+        if scenario == SCENARIOS[0][0]:
+            print(f"{scenario}: a signal before each of the {len(operations)} operations")
+            for number, kind, name in operations:
+                sig = SIGNALS[number % len(SIGNALS)]
+                folder = prepared_folder(parent, f"signal-{number}", old)
+                status, stdout, stderr = run_paused(program, preload, folder, answers, number, sig)
+                problems = check_signal(status, stdout, stderr, folder, sig, number, old, new,
+                                        changed_at)
+                if problems:
+                    failures.append(f"{scenario}: {sig.name} before #{number} {kind} {name}:"
+                                    "\n    " + "\n    ".join(problems))
                 shutil.rmtree(folder)
     return failures
 
 
-def check(result, folder, word, file_name, number, code, old, new, renamed_at):
+def folder_problems(folder, allowed, old, new):
+    """Problems with the folder's files; `allowed` names for each file the states it may be in:
+    "old" (its old bytes, or missing if it had none), "new", or "start" (the start of the new
+    bytes, the new ones included)."""
     problems = []
-    if word is None:
-        # Nothing was written through this descriptor, or the save got round the failure: the
-        # run goes on as if nothing happened.
-        expected = dict(new)
-    else:
-        # A file is new once its rename has gone through; before that it is as it was.
-        expected = {name: new[name] if renamed_at[name] < number else old.get(name)
-                    for name in FILES}
-
+    present = {name for name in FILES
+               if not (allowed[name] == {"old"} and old.get(name) is None)}
     left = sorted(os.listdir(folder))
-    wanted = sorted(name for name in FILES if expected[name] is not None)
-    if left != wanted:
-        problems.append(f"the folder holds {left}, expected {wanted}")
+    if set(left) - set(FILES) or not present <= set(left):
+        problems.append(f"the folder holds {left}, expected {sorted(present)}")
     for name in FILES:
-        if expected[name] is None or not os.path.exists(os.path.join(folder, name)):
+        if name not in left:
             continue
         content = read(folder, name)
-        if content != expected[name]:
-            what = "new" if expected[name] is new[name] else "old"
+        states = {"old"} if content == old.get(name) else set()
+        if content == new[name]:
+            states |= {"new", "start"}
+        elif new[name].startswith(content):
+            states.add("start")
+        if not states & allowed[name]:
             state = ("the old one" if content == old.get(name) else
-                     "the new one" if content == new[name] else f"{len(content)} other bytes")
-            problems.append(f"{name} should be the {what} file, but is {state}")
+                     f"the first {len(content)} bytes of the new one" if "start" in states else
+                     f"{len(content)} other bytes")
+            problems.append(f"{name} should be {' or '.join(sorted(allowed[name]))}, but is "
+                            f"{state}")
+    return problems
+
+
+def check_signal(status, stdout, stderr, folder, sig, number, old, new, changed_at):
+    # A rename goes through with the signals held, so a signal sent just before it comes after.
+    allowed = {name: {"new"} if changed_at[name] < number else
+                     {"old"} if changed_at[name] > number else {"old", "new"}
+               for name in FILES}
+    problems = folder_problems(folder, allowed, old, new)
+    if status != -sig:
+        problems.append(f"exit status {status}, expected death by {sig.name}")
+    if FAREWELL in stdout:
+        problems.append("the farewell was printed")
+    if stderr:
+        problems.append(f"standard error: {stderr!r}")
+    return problems
+
+
+def check(result, folder, word, file_name, number, code, old, new, changed_at, in_place):
+    if word is None:
+        # Nothing was lost: the run goes on as if nothing happened.
+        allowed = {name: {"new"} for name in FILES}
+    else:
+        # A file is new once its rename has gone through, and before that as it was. One written
+        # in place has been cut to zero when it was opened, and is whole once the save has gone
+        # on to the other file.
+        allowed = {}
+        for name in FILES:
+            if changed_at[name] >= number:
+                allowed[name] = {"old"}
+            elif name in in_place and name == file_name:
+                allowed[name] = {"start"}
+            else:
+                allowed[name] = {"new"}
+    problems = folder_problems(folder, allowed, old, new)
 
     if word is None:
         if result.returncode != 0:
