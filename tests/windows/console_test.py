@@ -97,7 +97,26 @@ def start(program, runner, folder, name, launch):
                f"echo \"[exit $?]\"; exec sleep 3600")
     tmux("new-session", "-d", "-s", name, "-x", "200", "-y", "50", "-c", folder,
          "sh", "-c", command)
+    wait_for_console(name)
     return name
+
+
+def wait_for_console(window):
+    """Waits until Wine has taken the terminal for the program's console (raw input, no echo).
+
+    Wine does that while the program is already running, and a prompt written to a file can be
+    there first: keys typed before are cooked by the terminal (Enter arrives as a line feed,
+    which is no Enter to the console) and the program would wait for a line forever."""
+    tty = tmux("display-message", "-p", "-t", window, "#{pane_tty}").strip()
+    deadline = time.monotonic() + FIRST_SCREEN_TIMEOUT
+    while True:
+        modes = subprocess.run(["stty", "-F", tty, "-a"], capture_output=True,
+                               text=True).stdout.split()
+        if "-icanon" in modes:
+            return
+        if time.monotonic() > deadline:
+            raise Failure(f"Wine did not take the terminal {tty}: {' '.join(modes)}")
+        time.sleep(0.05)
 
 
 def type_line(window, text):
@@ -422,6 +441,9 @@ def main():
 
     passed = failed = 0
     try:
+        # The server would end with the last session, and a session started while it ends fails:
+        # one that sleeps keeps it up for the whole run.
+        tmux("new-session", "-d", "-s", "keep-server", "sleep", "86400")
         for session in SESSIONS:
             problem = run(session, program, args.runner, args.show)
             if problem is None:
