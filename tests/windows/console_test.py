@@ -321,6 +321,24 @@ def session_ctrl_c_at_the_wait_too(window, folder):
     return ctrl_c_midway(window, press_ctrl_c)
 
 
+# A line too long for the program, pasted at the title: the rest of it, still in the console
+# when the run stops, does not count as the Enter that the program waits for.
+def session_too_long_line_waits(window, folder):
+    answer_all(window, [("Fortsette? (j/n):", "j")])
+    wait_for(window, "Hva skal quizen hete?:", STEP_TIMEOUT)
+    with tempfile.NamedTemporaryFile() as line:
+        line.write(b"a" * 70000)
+        line.flush()
+        tmux("load-buffer", "-b", "long-line", line.name)
+    tmux("paste-buffer", "-d", "-b", "long-line", "-t", window)
+    tmux("send-keys", "-t", window, "Enter")
+    shown = waits_for_enter(window)
+    check_message(shown, " En linje i inndata er for lang. Ingenting er lagret.")
+    press_enter(window)
+    shown = wait_for(window, "[exit 1]", STEP_TIMEOUT)
+    return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES}
+
+
 # In a console shared with cmd, the program does not wait: cmd's window stays anyway. Nor does
 # it name the window.
 def session_shared_console(window, folder):
@@ -401,8 +419,8 @@ def through_cmd(runner, program):
 
 SESSIONS = [session_norwegian_letters, session_ctrl_z, session_ctrl_z_at_start,
             session_ctrl_c_at_start, session_failed_save_waits, session_ctrl_c_then_enter,
-            session_ctrl_c_at_the_wait_too, session_shared_console, session_output_to_file,
-            session_output_to_file_no_wait]
+            session_ctrl_c_at_the_wait_too, session_too_long_line_waits, session_shared_console,
+            session_output_to_file, session_output_to_file_no_wait]
 LAUNCH = {session_output_to_file: to_file, session_output_to_file_no_wait: to_file,
           session_shared_console: through_cmd}
 
