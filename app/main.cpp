@@ -9,8 +9,13 @@
 
 int main() {
     prepareStreams();
+    titleOwnWindow("QUIZ Konfigurator");
     RunEnd end = runInterview();
     flushOutput();
     if (!end.error.empty()) writeError(errorLine(localTimeNow(), end.error));
+    // A run that ends early (the input stopped, a file could not be saved) would otherwise close
+    // a double-clicked window before the author has read why. An author who declined at the
+    // first question chose to leave, and a finished run has waited for Enter already.
+    if (end.status != 0) waitInOwnWindow("Trykk ENTER for å avslutte\n");
     return end.status;
 }

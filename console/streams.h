@@ -14,11 +14,24 @@
 void prepareStreams();
 
 // Reads what standard input has, up to `room` bytes, waiting if it has nothing yet. Returns 0
-// once the input has ended: its end, a closed pipe, a read error, or Ctrl+Z on a console. After
-// it has returned 0 it is not called again.
+// once the input has ended: its end, a closed pipe, a read error, or Ctrl+Z on a console (on a
+// Windows console also Ctrl+C and Ctrl+Break, after which nothing more is taken, not even the
+// rest of a line typed before). After it has returned 0 it is not called again.
 size_t readInput(char* into, size_t room);
 
 // Writes all of the bytes to standard output or standard error. Failures (a closed pipe, a full
 // disk) are ignored: the dialogue goes on whether or not anybody reads it.
 void writeOutput(std::string_view bytes);
 void writeError(std::string_view bytes);
+
+// The console window where it was opened for this program alone, as a double-click on Windows
+// opens one and closes it the moment the program ends, and not shared with a shell that stays.
+// Anywhere else, and on a platform whose terminals outlive their programs, these do nothing.
+
+// Gives that window the title `title`.
+void titleOwnWindow(std::string_view title);
+
+// When standard input and output are that window: shows `prompt` and waits for a line typed
+// after it (or Ctrl+Z, Ctrl+C, Ctrl+Break), so that what the program printed last can be read
+// before the window closes.
+void waitInOwnWindow(std::string_view prompt);

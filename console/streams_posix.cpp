@@ -52,3 +52,7 @@ void writeOutput(std::string_view bytes) {
 void writeError(std::string_view bytes) {
     writeAll(STDERR_FILENO, bytes);
 }
+
+// A terminal stays open when the program ends.
+void titleOwnWindow(std::string_view) {}
+void waitInOwnWindow(std::string_view) {}

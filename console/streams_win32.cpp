@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 
 #include "console/streams.h"
@@ -20,6 +21,7 @@ struct Input : Stream {
     std::string ready;     // converted console text not yet handed to the line reader
     size_t taken = 0;      // how much of `ready` has been handed out
     bool ended = false;
+    bool midLine = false;  // the last console read stopped before the end of its line
 };
 
 struct Output : Stream {
@@ -36,6 +38,94 @@ S open(DWORD which) {
     stream.console = stream.handle != INVALID_HANDLE_VALUE && stream.handle != nullptr &&
                      GetConsoleMode(stream.handle, &mode);
     return stream;
+}
+
+// Ctrl+C and Ctrl+Break end a dialogue typed on the console as Ctrl+Z does. The console calls
+// the handler on a thread of its own while the program's thread may be inside a read, so all
+// that the two share is atomic: how many times either key was pressed (the dialogue takes
+// nothing once it is nonzero), and where the reading thread stands (see onBreak).
+std::atomic<unsigned> breaks{0};
+
+enum ReaderState : int {
+    idle,     // not reading from the console
+    reading,  // inside ReadConsoleW
+    waking,   // the handler is typing Enter into the console to end that read
+    woken,    // ... and has done so
+};
+std::atomic<int> readerState{idle};
+
+// The console input that the handler types into; set before the handler is installed.
+HANDLE breakInput = INVALID_HANDLE_VALUE;
+
+// Whether the console window was opened for this program alone, as a double-click opens one,
+// rather than shared with a shell (cmd, PowerShell, a terminal) that stays when the program ends.
+bool ownWindow = false;
+
+// Types Enter into the console, as a key pressed and let go.
+void typeEnter(HANDLE console) {
+    INPUT_RECORD keys[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        KEY_EVENT_RECORD& key = keys[i].Event.KeyEvent;
+        keys[i].EventType = KEY_EVENT;
+        key.bKeyDown = i == 0;
+        key.wRepeatCount = 1;
+        key.wVirtualKeyCode = VK_RETURN;
+        key.uChar.UnicodeChar = L'\r';
+    }
+    DWORD written = 0;
+    WriteConsoleInputW(console, keys, 2, &written);
+}
+
+BOOL WINAPI onBreak(DWORD event) {
+    // Closing the window, logging off and shutting down go on to the system, which ends the
+    // program: nothing has been saved.
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+    breaks.fetch_add(1);
+    // Windows breaks a console read off when either key is pressed. Wine lets the read go on
+    // until Enter, so a read still under way is ended by pressing Enter for the author; the
+    // reader drops what it gets, and settleRead keeps the key from reaching a later read.
+    int expected = reading;
+    if (readerState.compare_exchange_strong(expected, waking)) {
+        typeEnter(breakInput);
+        readerState.store(woken);
+    }
+    return TRUE;
+}
+
+// After a read from the console: if the handler typed Enter for it, waits until the key is in,
+// then drops it with whatever else is waiting, so that no later read takes it.
+void settleRead(HANDLE console) {
+    int expected = reading;
+    if (readerState.compare_exchange_strong(expected, idle)) return;
+    while (readerState.load() != woken) {
+        Sleep(1);
+    }
+    FlushConsoleInputBuffer(console);
+    readerState.store(idle);
+}
+
+// One ReadConsoleW. False when nothing came: the console failed, or Ctrl+C or Ctrl+Break was
+// pressed since `breaksBefore` was taken (whatever the read brought is then not to be used).
+bool readConsoleUnits(HANDLE console, char16_t* units, DWORD room, DWORD& got,
+                      unsigned breaksBefore) {
+    got = 0;
+    readerState.store(reading);
+    if (breaks.load() != breaksBefore) {  // pressed just before: the read would wait for Enter
+        settleRead(console);
+        return false;
+    }
+    SetLastError(ERROR_SUCCESS);
+    BOOL ok = ReadConsoleW(console, units, room, &got, nullptr);
+    DWORD error = GetLastError();
+    settleRead(console);
+    if ((!ok || got == 0) && error == ERROR_OPERATION_ABORTED) {
+        // Windows broke the read off for Ctrl+C or Ctrl+Break, and calls the handler about
+        // now: wait for it (a second at most), so that it is not taken for a later press.
+        for (int i = 0; i < 100 && breaks.load() == breaksBefore; ++i) {
+            Sleep(10);
+        }
+    }
+    return ok && got > 0 && breaks.load() == breaksBefore;
 }
 
 // The streams are looked up when first used, so that nothing depends on the order in which
@@ -59,11 +149,12 @@ bool readConsole(Input& in) {
     constexpr DWORD chunk = 4096;
     char16_t units[chunk];
     DWORD got = 0;
-    if (!ReadConsoleW(in.handle, units, chunk, &got, nullptr) || got == 0) {
+    if (!readConsoleUnits(in.handle, units, chunk, got, 0)) {
         // The console is gone, or the read was broken off: the input has ended.
         finishUtf16(in.decoder, in.ready);
         return false;
     }
+    in.midLine = units[got - 1] != u'\n';
     return consoleToUtf8(in.decoder, std::u16string_view(units, got), in.ready);
 }
 
@@ -74,6 +165,8 @@ size_t readFromConsole(Input& in, char* into, size_t room) {
         in.taken = 0;
         if (!readConsole(in)) in.ended = true;
     }
+    // Once Ctrl+C or Ctrl+Break is pressed, nothing more is taken, not even a line typed before.
+    if (breaks.load() != 0) return 0;
     size_t count = std::min(room, in.ready.size() - in.taken);
     in.ready.copy(into, count, in.taken);
     in.taken += count;
@@ -127,9 +220,47 @@ void writeStream(Output& out, std::string_view bytes) {
 }  // namespace
 
 void prepareStreams() {
-    input();
+    Input& in = input();
     output();
     error();
+    DWORD processes[4];
+    ownWindow = GetConsoleProcessList(processes, 4) == 1;
+    // Without a console to read from, Ctrl+C keeps its usual meaning and ends the program at
+    // once: a redirected input cannot be broken off.
+    if (in.console) {
+        breakInput = in.handle;
+        SetConsoleCtrlHandler(onBreak, TRUE);
+    }
+}
+
+void titleOwnWindow(std::string_view title) {
+    if (!ownWindow) return;
+    Utf8Decoder decoder;
+    std::u16string wide;
+    utf8ToUtf16(decoder, title, wide);
+    SetConsoleTitleW(reinterpret_cast<const wchar_t*>(wide.c_str()));
+}
+
+void waitInOwnWindow(std::string_view prompt) {
+    Input& in = input();
+    if (!ownWindow || !in.console || !output().console) return;
+    // Taken first: a Ctrl+C or Ctrl+Break from here on ends the wait.
+    unsigned breaksBefore = breaks.load();
+    writeOutput(prompt);
+    constexpr DWORD chunk = 256;
+    char16_t units[chunk];
+    DWORD got = 0;
+    // Keys pressed before the prompt was shown do not count: the rest of a line that the dialogue
+    // stopped reading (one too long for it) still waits in the console, and is dropped first.
+    while (in.midLine && readConsoleUnits(in.handle, units, chunk, got, breaksBefore)) {
+        in.midLine = units[got - 1] != u'\n';
+    }
+    if (breaks.load() != breaksBefore) return;
+    FlushConsoleInputBuffer(in.handle);
+    while (readConsoleUnits(in.handle, units, chunk, got, breaksBefore)) {
+        std::u16string_view line(units, got);
+        if (line.find(u'\n') != line.npos || line.find(consoleEnd) != line.npos) return;
+    }
 }
 
 size_t readInput(char* into, size_t room) {

@@ -6,6 +6,10 @@ Usage: console_test.py --program quizkonfig.exe --runner /usr/lib/wine/wine64
 Each session starts the program in a fresh folder inside a tmux window, waits for every prompt
 to appear on the screen before it types the answer, and then looks at the screen, the exit
 status and the files. Run with WINEPREFIX set to a prepared Wine prefix.
+
+Started by Wine straight in the tmux window, the program has the console to itself, as after a
+double-click on Windows (the window is its own); started through `cmd /c`, it shares the console
+with cmd, as in a command prompt.
 """
 
 import argparse
@@ -23,7 +27,15 @@ sys.dont_write_bytecode = True
 FIRST_SCREEN_TIMEOUT = 60.0
 STEP_TIMEOUT = 15.0
 
+# How long a program that waits must be seen waiting before it counts as waiting.
+STILL_WAITING = 1.0
+
 SOCKET = f"quizkonfig-console-test-{os.getpid()}"
+
+WAIT_PROMPT = "Trykk ENTER for å avslutte"
+KIND_PROMPT = ("Hvilken type spørsmål er dette? (s: single choice / m: multiple choice / "
+               "t: text):")
+ABANDONED = " Inndata tok slutt før quizen var ferdig. Ingenting er lagret."
 
 OLD_CONFIG = b"let myTitle = \"gammel\";\nlet theQuestions = [];\n"
 OLD_PICTURES = b"gammel.png\n"
@@ -75,16 +87,36 @@ def wait_for_file(path, ending, timeout):
         time.sleep(0.1)
 
 
-def start(program, runner, folder, name, redirect=""):
+def start(program, runner, folder, name, launch):
     # The terminal must not take Ctrl+Z for itself, and Wine draws the console in the locale's
-    # encoding, so it gets UTF-8. The window stays open after the program ends, so that the
-    # last screen and the exit status can be read.
-    command = (f"stty susp undef; "
-               f"LC_ALL=C.UTF-8 WINEDEBUG=-all {shlex.quote(runner)} {shlex.quote(program)}"
-               f"{redirect}; echo \"[exit $?]\"; exec sleep 3600")
+    # encoding, so it gets UTF-8. Ctrl+C reaches Wine as SIGINT, which the shell around it must
+    # outlive. The window stays open after the program ends, so that the last screen and the
+    # exit status can be read.
+    command = (f"trap : INT; stty susp undef; "
+               f"LC_ALL=C.UTF-8 WINEDEBUG=-all {launch(shlex.quote(runner), program)}; "
+               f"echo \"[exit $?]\"; exec sleep 3600")
     tmux("new-session", "-d", "-s", name, "-x", "200", "-y", "50", "-c", folder,
          "sh", "-c", command)
+    wait_for_console(name)
     return name
+
+
+def wait_for_console(window):
+    """Waits until Wine has taken the terminal for the program's console (raw input, no echo).
+
+    Wine does that while the program is already running, and a prompt written to a file can be
+    there first: keys typed before are cooked by the terminal (Enter arrives as a line feed,
+    which is no Enter to the console) and the program would wait for a line forever."""
+    tty = tmux("display-message", "-p", "-t", window, "#{pane_tty}").strip()
+    deadline = time.monotonic() + FIRST_SCREEN_TIMEOUT
+    while True:
+        modes = subprocess.run(["stty", "-F", tty, "-a"], capture_output=True,
+                               text=True).stdout.split()
+        if "-icanon" in modes:
+            return
+        if time.monotonic() > deadline:
+            raise Failure(f"Wine did not take the terminal {tty}: {' '.join(modes)}")
+        time.sleep(0.05)
 
 
 def type_line(window, text):
@@ -95,6 +127,47 @@ def type_line(window, text):
 
 def ctrl_z(window):
     tmux("send-keys", "-t", window, "C-z")
+
+
+def ctrl_c(window):
+    tmux("send-keys", "-t", window, "C-c")
+
+
+def title(window):
+    return tmux("display-message", "-p", "-t", window, "#{pane_title}").strip()
+
+
+def answer_all(window, steps, first_timeout=FIRST_SCREEN_TIMEOUT):
+    """Types each answer once its prompt is the last line on the screen."""
+    for i, (prompt, answer) in enumerate(steps):
+        wait_for(window, prompt, first_timeout if i == 0 else STEP_TIMEOUT)
+        type_line(window, answer)
+
+
+def waits_for_enter(window):
+    """Checks that the program shows its own prompt after the message and is still waiting for
+    Enter a while later; returns the screen."""
+    shown = wait_for(window, WAIT_PROMPT, STEP_TIMEOUT)
+    time.sleep(STILL_WAITING)
+    shown = screen(window)
+    if last_line(shown) != WAIT_PROMPT or "[exit " in shown:
+        raise Failure(f"the program did not wait for Enter:\n{shown}")
+    return shown
+
+
+def check_message(shown, ending):
+    lines = shown.splitlines()
+    if len([line for line in lines if line.endswith(ending)]) != 1:
+        raise Failure(f"the screen lacks one line ending {ending!r}:\n{shown}")
+
+
+# Ways to end the wait; each ends the program with the status of the run, 1.
+def press_enter(window):
+    type_line(window, "")
+
+
+def press_ctrl_c(window):
+    ctrl_c(window)
 
 
 def files_in(folder):
@@ -142,6 +215,8 @@ def session_norwegian_letters(window, folder):
                  "Trykk ENTER for å avslutte"]:
         if line not in shown.splitlines():
             raise Failure(f"the screen lacks the line {line!r}:\n{shown}")
+    if title(window) != "QUIZ Konfigurator":
+        raise Failure(f"the window's title is {title(window)!r}")
     expected = {
         "config.js": (
             "let myTitle = \"Blåbær på Ærø\";\n"
@@ -169,30 +244,129 @@ def session_ctrl_z(window, folder):
     tmux("send-keys", "-t", window, "-l", "Åse")
     ctrl_z(window)
     tmux("send-keys", "-t", window, "Enter")
+    # The window is the program's own: the message stays until Enter is pressed.
+    waits_for_enter(window)
+    press_enter(window)
     shown = wait_for(window, "[exit 1]", STEP_TIMEOUT)
     lines = shown.splitlines()
     if "Åse^Z" not in lines:
         raise Failure(f"the screen lacks the typed line with Ctrl+Z:\n{shown}")
-    error_lines = [line for line in lines
-                   if line.endswith(" Inndata tok slutt før quizen var ferdig. Ingenting er lagret.")]
-    if len(error_lines) != 1:
-        raise Failure(f"the screen lacks the abandonment message:\n{shown}")
+    check_message(shown, ABANDONED)
     # Nothing after the end of the input is asked: the list ended there.
     if any(line.startswith("Hvor mange poeng gir rett svar?") for line in lines):
         raise Failure(f"the dialogue went on after Ctrl+Z:\n{shown}")
     return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES}
 
 
-# Ctrl+Z at the first question declines, as any answer but "j" does: no message, status 0.
-def session_ctrl_z_at_start(window, folder):
+# Ctrl+Z or Ctrl+C at the first question declines, as any answer but "j" does: no message, no
+# wait (the author chose to leave), status 0.
+def declined(window, key, echo):
     wait_for(window, "Fortsette? (j/n):", FIRST_SCREEN_TIMEOUT)
-    ctrl_z(window)
-    tmux("send-keys", "-t", window, "Enter")
+    key(window)
+    if key == ctrl_z:
+        tmux("send-keys", "-t", window, "Enter")
     shown = wait_for(window, "[exit 0]", STEP_TIMEOUT)
-    lines = [line for line in shown.splitlines() if line.strip()]
-    if lines[-2:] != ["Fortsette? (j/n): ^Z", "[exit 0]"]:
+    lines = [line.rstrip() for line in shown.splitlines() if line.strip()]
+    if lines[-2:] != [f"Fortsette? (j/n):{echo}", "[exit 0]"]:
         raise Failure(f"something was printed after the first prompt:\n{shown}")
     return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES}
+
+
+def session_ctrl_z_at_start(window, folder):
+    return declined(window, ctrl_z, " ^Z")
+
+
+def session_ctrl_c_at_start(window, folder):
+    return declined(window, ctrl_c, "")
+
+
+# A quiz that cannot be saved, config.js being read-only: the window shows why and stays until
+# Enter, and both old files stay as they were.
+def session_failed_save_waits(window, folder):
+    for name in ["config.js", "bildeliste.txt"]:
+        os.chmod(os.path.join(folder, name), 0o444)  # Wine takes it as read-only
+    answer_all(window, [("Fortsette? (j/n):", "j"), ("Hva skal quizen hete?:", "Prøve"),
+                        (KIND_PROMPT, "x"), ("Lage mer spørsmål? (j/n):", "n")])
+    shown = waits_for_enter(window)
+    lines = shown.splitlines()
+    check_message(shown, " open config.js: Access denied.")
+    if "Spørsmålene er lagret. Ha det bra." in lines:
+        raise Failure(f"the farewell was shown after a failed save:\n{shown}")
+    press_enter(window)
+    shown = wait_for(window, "[exit 1]", STEP_TIMEOUT)
+    return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES}
+
+
+# Ctrl+C in the middle of the dialogue ends it as Ctrl+Z does: the message, the wait, status 1,
+# nothing saved. An "n" typed at the last question before Ctrl+C does not count as an answer.
+def ctrl_c_midway(window, end_wait):
+    answer_all(window, [("Fortsette? (j/n):", "j"), ("Hva skal quizen hete?:", "Avbrutt"),
+                        (KIND_PROMPT, "x")])
+    wait_for(window, "Lage mer spørsmål? (j/n):", STEP_TIMEOUT)
+    tmux("send-keys", "-t", window, "-l", "n")
+    wait_for(window, "Lage mer spørsmål? (j/n): n", STEP_TIMEOUT)
+    ctrl_c(window)
+    shown = waits_for_enter(window)
+    check_message(shown, ABANDONED)
+    end_wait(window)
+    shown = wait_for(window, "[exit 1]", STEP_TIMEOUT)
+    return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES}
+
+
+def session_ctrl_c_then_enter(window, folder):
+    return ctrl_c_midway(window, press_enter)
+
+
+def session_ctrl_c_at_the_wait_too(window, folder):
+    return ctrl_c_midway(window, press_ctrl_c)
+
+
+# A line too long for the program, pasted at the title: the rest of it, still in the console
+# when the run stops, does not count as the Enter that the program waits for.
+def session_too_long_line_waits(window, folder):
+    answer_all(window, [("Fortsette? (j/n):", "j")])
+    wait_for(window, "Hva skal quizen hete?:", STEP_TIMEOUT)
+    with tempfile.NamedTemporaryFile() as line:
+        line.write(b"a" * 70000)
+        line.flush()
+        tmux("load-buffer", "-b", "long-line", line.name)
+    tmux("paste-buffer", "-d", "-b", "long-line", "-t", window)
+    tmux("send-keys", "-t", window, "Enter")
+    shown = waits_for_enter(window)
+    check_message(shown, " En linje i inndata er for lang. Ingenting er lagret.")
+    press_enter(window)
+    shown = wait_for(window, "[exit 1]", STEP_TIMEOUT)
+    return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES}
+
+
+# In a console shared with cmd, the program does not wait: cmd's window stays anyway. Nor does
+# it name the window.
+def session_shared_console(window, folder):
+    answer_all(window, [("Fortsette? (j/n):", "j"), ("Hva skal quizen hete?:", "Delt")])
+    wait_for(window, KIND_PROMPT, STEP_TIMEOUT)
+    ctrl_z(window)
+    tmux("send-keys", "-t", window, "Enter")
+    shown = wait_for(window, "[exit 1]", STEP_TIMEOUT)
+    check_message(shown, ABANDONED)
+    if WAIT_PROMPT in shown or title(window) == "QUIZ Konfigurator":
+        raise Failure(f"the program took a shared console for its own:\n{shown}")
+    return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES}
+
+
+# With its output going to a file, nobody would see the prompt: the program does not wait.
+def session_output_to_file_no_wait(window, folder):
+    out = os.path.join(folder, "out.txt")
+    wait_for_file(out, "Fortsette? (j/n): ".encode("utf-8"), FIRST_SCREEN_TIMEOUT)
+    type_line(window, "j")
+    wait_for_file(out, "Hva skal quizen hete?: ".encode("utf-8"), STEP_TIMEOUT)
+    ctrl_z(window)
+    tmux("send-keys", "-t", window, "Enter")
+    shown = wait_for(window, "[exit 1]", STEP_TIMEOUT)
+    check_message(shown, ABANDONED)  # standard error is still the console
+    stdout = open(out, "rb").read()
+    if not stdout.endswith("Hva skal quizen hete?: \n".encode("utf-8")):
+        raise Failure(f"the output file ends {stdout[-200:]!r}, not after the title prompt")
+    return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES, "out.txt": stdout}
 
 
 # Typed on the console, written to a file: the answers arrive as UTF-8 (a character outside the
@@ -230,9 +404,25 @@ def session_output_to_file(window, folder):
     }
 
 
+def directly(runner, program):
+    return f"{runner} {shlex.quote(program)}"
+
+
+def to_file(runner, program):
+    return f"{directly(runner, program)} > out.txt"
+
+
+def through_cmd(runner, program):
+    # Wine's drive Z: is the root of the file system.
+    return f"{runner} cmd /c {shlex.quote('Z:' + program.replace('/', chr(92)))}"
+
+
 SESSIONS = [session_norwegian_letters, session_ctrl_z, session_ctrl_z_at_start,
-            session_output_to_file]
-REDIRECTS = {session_output_to_file: " > out.txt"}
+            session_ctrl_c_at_start, session_failed_save_waits, session_ctrl_c_then_enter,
+            session_ctrl_c_at_the_wait_too, session_too_long_line_waits, session_shared_console,
+            session_output_to_file, session_output_to_file_no_wait]
+LAUNCH = {session_output_to_file: to_file, session_output_to_file_no_wait: to_file,
+          session_shared_console: through_cmd}
 
 
 def run(session, program, runner, show):
@@ -243,7 +433,7 @@ def run(session, program, runner, show):
             f.write(OLD_CONFIG)
         with open(os.path.join(folder, "bildeliste.txt"), "wb") as f:
             f.write(OLD_PICTURES)
-        window = start(program, runner, folder, name, REDIRECTS.get(session, ""))
+        window = start(program, runner, folder, name, LAUNCH.get(session, directly))
         shown, expected = session(window, folder)
         found = files_in(folder)
         if found != expected:
@@ -269,6 +459,9 @@ def main():
 
     passed = failed = 0
     try:
+        # The server would end with the last session, and a session started while it ends fails:
+        # one that sleeps keeps it up for the whole run.
+        tmux("new-session", "-d", "-s", "keep-server", "sleep", "86400")
         for session in SESSIONS:
             problem = run(session, program, args.runner, args.show)
             if problem is None:
