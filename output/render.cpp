@@ -15,21 +15,33 @@ bool needsEscape(char c) {
     return c == '\\' || c == '"' || c == '\n' || c == '\r';
 }
 
+#if defined(__SSE2__)
+// One bit for each of the sixteen bytes at `bytes` that needs an escape.
+unsigned escapeMask(const char* bytes) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"')),
+                                                    _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\'))),
+                                       _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')),
+                                                    _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r'))));
+    return static_cast<unsigned>(_mm_movemask_epi8(found));
+}
+#endif
+
 // Where the first byte from `from` on that needs an escape is, or the text's size if none does.
-// A long quiz quotes some 40 MB of text with hardly an escape in it, and looking at sixteen bytes
-// in one step is what keeps its save short.
+// A long quiz quotes some 40 MB of text, and looking at sixteen bytes in one step is what keeps
+// its save short.
 size_t nextEscape(std::string_view text, size_t from) {
     size_t i = from;
 #if defined(__SSE2__)
     for (; i + 16 <= text.size(); i += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-        const __m128i found =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"')),
-                                      _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\'))),
-                         _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')),
-                                      _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r'))));
-        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(found));
+        unsigned mask = escapeMask(text.data() + i);
         if (mask != 0) return i + static_cast<size_t>(std::countr_zero(mask));
+    }
+    if (i < text.size() && text.size() >= 16) {
+        // The last bytes, as the last sixteen: those in front of `i` were looked at already.
+        size_t last = text.size() - 16;
+        unsigned mask = escapeMask(text.data() + last) >> (i - last);
+        return mask != 0 ? i + static_cast<size_t>(std::countr_zero(mask)) : text.size();
     }
 #endif
     while (i < text.size() && !needsEscape(text[i]))
@@ -57,13 +69,13 @@ void renderList(std::string& out, List<T> items, Element element) {
 }
 
 void texts(std::string& out, List<Text> items) {
-    renderList(out, items, jsText);
+    renderList(out, items, [](std::string& to, Text text) { jsText(to, text); });
 }
 void integers(std::string& out, List<int64_t> items) {
-    renderList(out, items, integer);
+    renderList(out, items, [](std::string& to, int64_t value) { integer(to, value); });
 }
 void flags(std::string& out, List<bool> items) {
-    renderList(out, items, flag);
+    renderList(out, items, [](std::string& to, bool value) { flag(to, value); });
 }
 
 }  // namespace
@@ -73,13 +85,11 @@ void jsText(std::string& out, std::string_view text) {
     size_t plainFrom = 0;
     for (size_t at = nextEscape(text, 0); at < text.size(); at = nextEscape(text, at + 1)) {
         char c = text[at];
-        out.append(text, plainFrom, at - plainFrom);
-        out.push_back('\\');
-        out.push_back(c == '\n' ? 'n' : c == '\r' ? 'r' : c);
+        const char pair[2] = {'\\', c == '\n' ? 'n' : c == '\r' ? 'r' : c};
+        out.append(text.data() + plainFrom, at - plainFrom).append(pair, 2);
         plainFrom = at + 1;
     }
-    out.append(text, plainFrom);
-    out.push_back('"');
+    out.append(text.data() + plainFrom, text.size() - plainFrom).push_back('"');
 }
 
 void renderHeader(std::string& out, std::string_view title) {
