@@ -78,6 +78,14 @@ void flags(std::string& out, List<bool> items) {
     renderList(out, items, [](std::string& to, bool value) { flag(to, value); });
 }
 
+// The comments for a right and for a wrong answer, each followed by ", ".
+void comments(std::string& out, const quizSpm& q) {
+    jsText(out, q.rKomm);
+    out.append(", ");
+    jsText(out, q.fKomm);
+    out.append(", ");
+}
+
 }  // namespace
 
 void jsText(std::string& out, std::string_view text) {
@@ -114,10 +122,7 @@ bool renderQuestion(std::string& out, const quizSpm& q) {
         out.append(", ");
         integers(out, q.points);
         out.append(", ");
-        jsText(out, q.rKomm);
-        out.append(", ");
-        jsText(out, q.fKomm);
-        out.append(", ");
+        comments(out, q);
         jsText(out, q.pic);
         out.append("));");
         return true;
@@ -130,10 +135,7 @@ bool renderQuestion(std::string& out, const quizSpm& q) {
     integers(out, q.points);
     out.append(", ");
     if (single) {
-        jsText(out, q.rKomm);
-        out.append(", ");
-        jsText(out, q.fKomm);
-        out.append(", ");
+        comments(out, q);
     } else {
         out.append("\"\", \"\", ");  // a multiple-choice question has no right/wrong comments
     }
