@@ -45,7 +45,6 @@ struct RecordStore {
     size_t size() const { return count; }
     bool empty() const { return count == 0; }
     const quizSpm& operator[](size_t i) const { return chunks[i / chunkSize][i % chunkSize]; }
-    const quizSpm& back() const { return (*this)[count - 1]; }
 
     struct Iterator {
         const RecordStore* store;
