@@ -86,16 +86,14 @@ RunEnd runInterview() {
     // as it was.
     if (!readLine(in, answer) || !matches(answer, 'j')) return {};
 
-    std::optional<RunEnd> stopped;
     try {
-        stopped = askTitleAndQuestions(in);
+        if (std::optional<RunEnd> stopped = askTitleAndQuestions(in)) return *stopped;
     } catch (const std::bad_alloc&) {
         // The system has no memory left for the quiz: it cannot be held, so it cannot be saved
         // either.
         blank();
-        stopped = RunEnd{1, "Quizen er for stor for minnet. Ingenting er lagret."};
+        return {1, "Quizen er for stor for minnet. Ingenting er lagret."};
     }
-    if (stopped) return *stopped;
 
     if (auto failure = saveToFile()) return {1, *failure};
     say("Spørsmålene er lagret. Ha det bra.");

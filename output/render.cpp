@@ -69,13 +69,13 @@ void renderList(std::string& out, List<T> items, Element element) {
 }
 
 void texts(std::string& out, List<Text> items) {
-    renderList(out, items, [](std::string& to, Text text) { jsText(to, text); });
+    renderList(out, items, jsText);
 }
 void integers(std::string& out, List<int64_t> items) {
-    renderList(out, items, [](std::string& to, int64_t value) { integer(to, value); });
+    renderList(out, items, integer);
 }
 void flags(std::string& out, List<bool> items) {
-    renderList(out, items, [](std::string& to, bool value) { flag(to, value); });
+    renderList(out, items, flag);
 }
 
 // The comments for a right and for a wrong answer, each followed by ", ".

@@ -71,7 +71,7 @@ std::optional<std::string> saveFile(std::string_view name, Start start, Render r
 
 std::optional<std::string> saveToFile() {
     auto failure = saveFile(
-        "config.js", [](std::string& out) { renderHeader(out, std::string_view(quizTitle)); },
+        "config.js", [](std::string& out) { renderHeader(out, quizTitle); },
         [](std::string& out, const quizSpm& q) {
             if (renderQuestion(out, q)) out.push_back('\n');
         });
@@ -80,7 +80,7 @@ std::optional<std::string> saveToFile() {
     return saveFile(
         "bildeliste.txt", [](std::string&) {},
         [](std::string& out, const quizSpm& q) {
-            out.append(std::string_view(q.pic));
+            out.append(q.pic);
             out.push_back('\n');
         });
 }
