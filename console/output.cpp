@@ -3,7 +3,8 @@
 #include "console/number.h"
 #include "console/streams.h"
 
-PendingOutput pendingOutput;
+// Zeroed with the program's other static memory: no code runs at start to set it up.
+constinit PendingOutput pendingOutput{};
 
 void putFlushing(std::string_view text) {
     flushOutput();

@@ -11,10 +11,11 @@
 #include <string_view>
 
 // What has gathered since the last flush. It goes out when it is full, so the output of a long
-// scripted run is written in pieces of this size and not one prompt at a time.
+// scripted run is written in pieces of this size and not one prompt at a time. The count stands
+// in front, beside the first bytes: the first prompt touches one page of memory here, not two.
 struct PendingOutput {
-    char bytes[64 * 1024];
     size_t used = 0;
+    char bytes[64 * 1024];
 };
 extern PendingOutput pendingOutput;
 
