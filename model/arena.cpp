@@ -1,6 +1,5 @@
 #include "model/arena.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <new>
 
@@ -24,11 +23,10 @@ char* allocate(Arena& arena, size_t size, size_t alignment) {
         arena.left -= padding + size;
         return at;
     }
-    size_t blockSize = std::max(arena.nextBlockSize, firstArenaBlock);
+    size_t blockSize = arena.next == nullptr ? firstArenaBlock : largePage;
     if (size > blockSize / 4) return newBlock(arena, size);  // the current block goes on
     arena.next = newBlock(arena, blockSize);
     arena.left = blockSize;
-    arena.nextBlockSize = std::min(blockSize * 2, largePage);
     return allocate(arena, size, alignment);
 }
 

@@ -15,14 +15,14 @@ struct FreeBlock {
 
 struct Arena {
     std::vector<std::unique_ptr<char, FreeBlock>> blocks;
-    char* next = nullptr;      // the first free byte of the newest ordinary block
-    size_t left = 0;           // free bytes from `next` to the end of that block
-    size_t nextBlockSize = 0;  // the size of the next ordinary block
+    char* next = nullptr;  // the first free byte of the newest ordinary block
+    size_t left = 0;       // free bytes from `next` to the end of that block
 };
 
-// The first block is small, so that a small quiz needs little memory; each next one is twice as
-// large, up to a large page (model/memory.h). A piece larger than a quarter of a block gets a
-// block of its own, so that little of a block is ever left unused.
+// The first block is small, so that a small quiz needs little memory; every later one is a large
+// page (model/memory.h), which the system makes ready in one step where it would otherwise take
+// five hundred. A piece larger than a quarter of a block gets a block of its own, so that little
+// of a block is ever left unused.
 constexpr size_t firstArenaBlock = 64 * 1024;
 
 // Returns `size` bytes aligned to `alignment` (a power of two, at most that of std::max_align_t),
