@@ -32,6 +32,9 @@ std::string errorText(std::string_view name, Failure failure) {
 template <class Start, class Render>
 files::Code writeFile(files::Replacement& file, Start start, Render render) {
     std::string piece;
+    // Room for a piece and the line that completes it, taken once: a piece grown step by step
+    // would take fresh memory at each step, and fresh memory costs more than the copying.
+    piece.reserve(2 * pieceSize);
     start(piece);
     for (const quizSpm& q : qStore) {
         render(piece, q);
