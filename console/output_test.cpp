@@ -47,8 +47,8 @@ TEST(Output, KeepsBytesAndOrderAcrossPieces) {
 }
 
 // An empty text that the quiz keeps, such as an empty alternative shown as a prompt, has no bytes
-// behind it: its pointer is null. It adds nothing, and the
-// sanitizer build checks that a null pointer never reaches memcpy.
+// behind it: its pointer is null. It adds nothing, and the sanitizer build checks that a null
+// pointer never reaches memcpy.
 TEST(Output, EmptyTextWithoutBytesAddsNothing) {
     flushOutput();
     memoryOutput().clear();

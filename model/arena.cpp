@@ -1,16 +1,19 @@
 #include "model/arena.h"
 
 #include <cstdint>
+#include <memory>
 #include <new>
+#include <utility>
 
 namespace {
 
 char* newBlock(Arena& arena, size_t size) {
-    arena.blocks.reserve(arena.blocks.size() + 1);  // so that the block cannot be lost below
-    char* block = allocateBlock(size);
+    // Owned from the start: if the list of blocks cannot grow, the block is freed again.
+    std::unique_ptr<char, FreeBlock> block(allocateBlock(size));
     if (block == nullptr) throw std::bad_alloc();
-    arena.blocks.emplace_back(block);
-    return block;
+    char* at = block.get();
+    arena.blocks.push_back(std::move(block));
+    return at;
 }
 
 }  // namespace

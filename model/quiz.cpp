@@ -24,7 +24,6 @@ List<T> keep(List<T> items) {
 
 void RecordStore::push_back(const quizSpm& record) {
     if (count == chunks.size() * chunkSize) {
-        chunks.reserve(chunks.size() + 1);  // so that the chunk cannot be lost below
         char* chunk = allocate(quizMemory, chunkSize * sizeof(quizSpm), alignof(quizSpm));
         chunks.push_back(reinterpret_cast<quizSpm*>(chunk));
     }
