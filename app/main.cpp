@@ -7,12 +7,21 @@
 #include "console/streams.h"
 #include "dialogue/interview.h"
 
+namespace {
+
+// Every error line of the run: on standard error, after what the dialogue has printed so far.
+void showErrorLine(std::string_view text) {
+    flushOutput();
+    writeError(errorLine(localTimeNow(), text));
+}
+
+}  // namespace
+
 int main() {
     prepareStreams();
     titleOwnWindow("QUIZ Konfigurator");
-    RunEnd end = runInterview();
+    RunEnd end = runInterview(showErrorLine);
     flushOutput();
-    if (!end.error.empty()) writeError(errorLine(localTimeNow(), end.error));
     // A run that ends early (the input stopped, a file could not be saved) would otherwise close
     // a double-clicked window before the author has read why. An author who declined at the
     // first question chose to leave, and a finished run has waited for Enter already.

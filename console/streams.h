@@ -23,6 +23,10 @@ size_t readInput(char* into, size_t room);
 void writeOutput(std::string_view bytes);
 void writeError(std::string_view bytes);
 
+// Whether standard input and output are both a console (a terminal): a person reads what the
+// program prints and types the answers, rather than a file or a script.
+bool inputAndOutputOnConsole();
+
 // The console window where it was opened for this program alone, as a double-click on Windows
 // opens one and closes it the moment the program ends, and not shared with a shell that stays.
 // Anywhere else, and on a platform whose terminals outlive their programs, these do nothing.

@@ -13,6 +13,7 @@ std::vector<size_t> inputChunks{1};
 size_t reads = 0;
 bool ended = false;
 bool readAfterEnd = false;
+bool onConsole = false;
 std::string output;
 std::string errors;
 }  // namespace
@@ -31,6 +32,14 @@ void useMemoryInput(std::string_view bytes, std::vector<size_t> chunks) {
     reads = 0;
     ended = false;
     readAfterEnd = false;
+}
+
+void useMemoryConsole(bool console) {
+    onConsole = console;
+}
+
+bool inputAndOutputOnConsole() {
+    return onConsole;
 }
 
 size_t memoryInputReads() {

@@ -56,3 +56,7 @@ void writeError(std::string_view bytes) {
 // A terminal stays open when the program ends.
 void titleOwnWindow(std::string_view) {}
 void waitInOwnWindow(std::string_view) {}
+
+bool inputAndOutputOnConsole() {
+    return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+}

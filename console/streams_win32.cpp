@@ -275,3 +275,7 @@ void writeOutput(std::string_view bytes) {
 void writeError(std::string_view bytes) {
     writeStream(error(), bytes);
 }
+
+bool inputAndOutputOnConsole() {
+    return input().console && output().console;
+}

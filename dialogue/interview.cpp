@@ -5,6 +5,7 @@
 
 #include "console/lines.h"
 #include "console/output.h"
+#include "console/streams.h"
 #include "dialogue/entry.h"
 #include "model/quiz.h"
 #include "output/save.h"
@@ -69,9 +70,29 @@ std::optional<RunEnd> askTitleAndQuestions(LineReader& in) {
     return std::nullopt;
 }
 
+// Saves the quiz; returns the error text if it could not be saved. A person at the console may
+// clear the cause (close the file in the other program, make room on the disk) and try again,
+// for the quiz is still in memory. Answers from a file are a script's, which goes by the status.
+std::optional<std::string> save(LineReader& in, ShowError showError) {
+    for (;;) {
+        std::optional<std::string> failure = saveToFile();
+        if (!failure) return failure;
+        showError(*failure);
+        if (!inputAndOutputOnConsole()) return failure;
+        put("Prøv igjen? (j/n): ");
+        std::string_view answer;
+        if (!readLine(in, answer) || !matches(answer, 'j')) return failure;
+    }
+}
+
+RunEnd failed(RunEnd end, ShowError showError) {
+    showError(end.error);
+    return end;
+}
+
 }  // namespace
 
-RunEnd runInterview() {
+RunEnd runInterview(ShowError showError) {
     LineReader in;
 
     blank();
@@ -87,15 +108,17 @@ RunEnd runInterview() {
     if (!readLine(in, answer) || !matches(answer, 'j')) return {};
 
     try {
-        if (std::optional<RunEnd> stopped = askTitleAndQuestions(in)) return *stopped;
+        if (std::optional<RunEnd> stopped = askTitleAndQuestions(in)) {
+            return failed(*stopped, showError);
+        }
     } catch (const std::bad_alloc&) {
         // The system has no memory left for the quiz: it cannot be held, so it cannot be saved
         // either.
         blank();
-        return {1, "Quizen er for stor for minnet. Ingenting er lagret."};
+        return failed({1, "Quizen er for stor for minnet. Ingenting er lagret."}, showError);
     }
 
-    if (auto failure = saveToFile()) return {1, *failure};
+    if (std::optional<std::string> failure = save(in, showError)) return {1, *failure};
     say("Spørsmålene er lagret. Ha det bra.");
     say("Trykk ENTER for å avslutte");
     readLine(in, answer);  // the author presses Enter; whatever comes, or nothing, ends the run

@@ -1,9 +1,11 @@
 // The whole dialogue over arbitrary input, with the console and the files in memory.
 //
-// Input: byte 0 is the size of each read (0: all at once), byte 1 picks a file call that fails
-// (1 to 7: that call of the save; anything else: none); the rest is standard input. Whatever is
-// typed, the dialogue must end without reading past the end of the input, leave a store whose
-// every record renders, and leave the files either as they were or replaced whole.
+// Input: byte 0 is the size of each read (0: all at once); byte 1 picks a file call that fails
+// (its low bits, 1 to 8: that call of the save; anything else: none) and, with its high bit,
+// a person at a console, who is offered a second try of a save that failed; the rest is standard
+// input. Whatever is typed, the dialogue must end without reading past the end of the input,
+// leave a store whose every record renders, and leave both files as they were or both replaced
+// whole, but for a picture list whose rename failed.
 
 #include <cstddef>
 #include <cstdint>
@@ -78,22 +80,29 @@ std::string expectedPictures() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     size_t chunk = data[0] == 0 ? std::numeric_limits<size_t>::max() : data[0];
-    size_t failingCall = data[1] < 8 ? data[1] : 0;
+    size_t failingCall = (data[1] & 0x7F) <= 8 ? data[1] & 0x7F : 0;
+    bool console = (data[1] & 0x80) != 0;
     std::string_view input(reinterpret_cast<const char*>(data) + 2, size - 2);
 
     resetQuiz();
     memoryFiles() = {{"config.js", oldConfig}, {"bildeliste.txt", oldPictures}};
     failMemoryFileCall(failingCall);
     useMemoryInput(input, chunk);
+    useMemoryConsole(console);
     memoryOutput().clear();
+    memoryErrors().clear();
 
-    RunEnd end = runInterview();
+    RunEnd end = runInterview([](std::string_view text) { memoryErrors().append(text) += '\n'; });
     flushOutput();
 
     FUZZ_CHECK(!memoryInputReadAfterEnd(), "no read after the input has ended");
     FUZZ_CHECK(memoryReplacementsOpen() == 0, "no replacement is left half done");
     FUZZ_CHECK(end.status == 0 || end.status == 1, "the exit status is 0 or 1");
     FUZZ_CHECK((end.status == 0) == end.error.empty(), "a failed run says why, only a failed run");
+    FUZZ_CHECK(memoryErrors().ends_with(end.error + (end.error.empty() ? "" : "\n")),
+               "the last error shown is the run's");
+    FUZZ_CHECK(console || memoryErrors().empty() || memoryErrors() == end.error + "\n",
+               "without a console, one error line at most");
     for (const quizSpm& q : qStore)
         checkRecord(q);
 
@@ -106,9 +115,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (saved) {
         FUZZ_CHECK(config == expectedConfig(), "config.js holds the header and every line");
         FUZZ_CHECK(pictures == expectedPictures(), "bildeliste.txt has a line per question");
-    } else if (end.error.starts_with("open bildeliste.txt: ") ||
-               end.error.starts_with("write bildeliste.txt: ")) {
-        FUZZ_CHECK(config == expectedConfig(), "config.js is replaced before the picture list");
+    } else if (config != oldConfig) {
+        FUZZ_CHECK(end.error.starts_with("write bildeliste.txt: "),
+                   "config.js is new alone only when the picture list's rename failed");
+        FUZZ_CHECK(config == expectedConfig(), "a new config.js is whole");
         FUZZ_CHECK(pictures == oldPictures, "a picture list that failed keeps its old bytes");
     } else {
         FUZZ_CHECK(config == oldConfig && pictures == oldPictures,

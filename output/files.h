@@ -1,15 +1,18 @@
-// Replacing a file in the current folder whole, as the platform allows.
+// Replacing files in the current folder whole, as the platform allows.
 //
-// The new bytes go to a fresh temporary file beside the file being replaced; only when they are
-// all on the disk is the temporary file renamed over it. Whatever fails on the way, the old file
-// stays exactly as it was and the temporary file is removed; so it is when the program is told
-// to end (Ctrl+C, a termination signal, the console window closed) while that file exists.
+// The new bytes of each file go to a fresh temporary file beside it and are sent to the disk;
+// only when every file of the save is written that way are the temporary files renamed over the
+// old ones, one right after the other. Whatever fails before the renames, every old file stays
+// exactly as it was and every temporary file is removed; so it is when the program is told to
+// end (Ctrl+C, a termination signal, the console window closed) while a temporary file exists.
+// Told to end during the renames, the program first finishes them.
 //
 // Where the folder may not be written but the file may, there can be no temporary file: the
 // file is then written in place, as a last resort, and a failure part-way leaves it incomplete.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,12 +30,13 @@ extern const Code outOfMemory;
 // One file being replaced. Its fields belong to the platform's implementation.
 struct Replacement {
     std::string target;  // the file that is replaced: the name given, or where its link points
-    std::string temp;    // the temporary file; empty until it has been created
+    std::string temp;    // the temporary file, from its creation until it is renamed or removed
     intptr_t handle = -1;
-    // Written under its name, not replaced: a device or pipe, or a file in a folder that may not
-    // be written.
-    bool direct = false;
-    size_t unsynced = 0;  // bytes written since the system was last asked to send them to disk
+    // Written under its own name, not replaced: a device or pipe, or a file in a folder that
+    // takes no new file.
+    bool inPlace = false;
+    size_t unsynced = 0;      // bytes written since the system was last asked to send them
+    uint32_t attributes = 0;  // Windows: the attributes that the new file is to have
 };
 
 // Finds the file to replace (following a symbolic link on POSIX), checks that it may be
@@ -42,16 +46,23 @@ struct Replacement {
 // open the file, and leaves nothing behind: no temporary file, no open handle.
 Code beginReplace(std::string_view name, Replacement& file);
 
-// Appends all of the bytes to the temporary file (or to the file itself, when written directly).
+// Appends all of the bytes to the temporary file (or to the file itself, when in place).
 Code writeBytes(Replacement& file, std::string_view bytes);
 
-// Flushes the temporary file to the disk, closes it, renames it over the target and gets the
-// rename to the disk too (a folder flush on POSIX, a write-through rename on Windows), so that
-// the new file survives a crash. Once the rename has gone through the new file is in place, and
-// nothing later is reported as a failure: a folder that cannot be flushed is left as it is.
-Code finishReplace(Replacement& file);
+// Sends what was written to the disk and closes the file. A file written in place is then
+// complete; a temporary file waits for putInPlace.
+Code finishWriting(Replacement& file);
 
-// After a failure: closes and removes the temporary file; the target is untouched.
+// Renames the temporary file of each replacement, finished already, over its target, in order,
+// and gets the renames to the disk too. A signal or console event that would end the program
+// waits until the last rename is done. Returns 0, or the code of the first rename that failed
+// with `failed` set to its index: the files before it are new, that one and those after it old,
+// with their temporary files still there for abandonReplace. Once a rename has gone through,
+// nothing later is reported as a failure: a folder that cannot be flushed is left as it is.
+Code putInPlace(std::span<Replacement> files, size_t& failed);
+
+// After a failure: closes and removes the temporary file, if there still is one; the target is
+// untouched. Does nothing for a replacement that was never begun or is done.
 void abandonReplace(Replacement& file);
 
 // The system's message for a code, without a trailing line end.

@@ -50,17 +50,28 @@ Code writeBytes(Replacement& file, std::string_view bytes) {
     return 0;
 }
 
-Code finishReplace(Replacement& file) {
+Code finishWriting(Replacement&) {
     if (injectedFailure()) return memoryFileFailure;
-    auto written = pending.find(file.handle);
-    folder[file.target] = std::move(written->second);
-    pending.erase(written);
-    file.handle = -1;
+    return 0;
+}
+
+Code putInPlace(std::span<Replacement> files, size_t& failed) {
+    for (size_t i = 0; i < files.size(); ++i) {
+        Replacement& file = files[i];
+        if (injectedFailure()) {
+            failed = i;
+            return memoryFileFailure;
+        }
+        auto written = pending.find(file.handle);
+        folder[file.target] = std::move(written->second);
+        pending.erase(written);
+        file.handle = -1;
+    }
     return 0;
 }
 
 void abandonReplace(Replacement& file) {
-    pending.erase(file.handle);
+    if (file.handle != -1) pending.erase(file.handle);
     file.handle = -1;
 }
 

@@ -13,9 +13,10 @@ std::map<std::string, std::string>& memoryFiles();
 // The code that an injected failure returns (EIO).
 constexpr long long memoryFileFailure = 5;
 
-// Makes the n-th call from now (1 for the next) of beginReplace, writeBytes or finishReplace
-// fail with memoryFileFailure; 0 makes none fail. Counting starts again with each call.
+// Makes the n-th call from now (1 for the next) fail with memoryFileFailure; 0 makes none fail.
+// The calls counted are beginReplace, writeBytes, finishWriting and, in putInPlace, the rename
+// of each file. Counting starts again with each call.
 void failMemoryFileCall(size_t n);
 
-// How many replacements are begun but neither finished nor abandoned.
+// How many replacements are begun but neither put in place nor abandoned.
 size_t memoryReplacementsOpen();

@@ -5,15 +5,124 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <ctime>
+#include <new>
 
 #include "output/files.h"
+#include "output/temp_name.h"
 
 namespace files {
 
 const Code outOfMemory = ENOMEM;
 
 namespace {
+
+// --- Temporary files that a signal must not leave behind ------------------------------------
+//
+// Ctrl+C (SIGINT), a hang-up (SIGHUP) or a termination request (SIGTERM) that arrives while a
+// temporary file exists first removes every such file and then ends the program as the signal
+// would have. The files' names are kept in a record of plain buffers, for a handler may not
+// allocate. The signals are held back while the files and the record change together, so that a
+// handler never sees one without the other, and while the files are renamed into place: one
+// that comes then ends the program once both are in place. The handler is installed from the
+// first temporary file until the last is gone, and not at all for a signal that the program was
+// started ignoring (nohup).
+
+constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr size_t signalCount = sizeof endingSignals / sizeof endingSignals[0];
+
+// Room for the temporary files of one save; a place without an owner is free.
+constexpr size_t maxTemps = 2;
+struct RecordedTemp {
+    const Replacement* owner;
+    char name[4096];
+};
+RecordedTemp recordedTemps[maxTemps];
+bool watching = false;
+struct sigaction beforeWatching[signalCount];
+
+void removeTempsAndEnd(int caught) {
+    for (const RecordedTemp& temp : recordedTemps) {
+        if (temp.owner != nullptr) unlink(temp.name);
+    }
+    struct sigaction fallback = {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(caught, &fallback, nullptr);
+    // Blocked while this handler runs: it arrives as soon as the handler returns, and ends the
+    // program with the default action.
+    raise(caught);
+}
+
+// While one exists, the ending signals wait; they arrive when it goes.
+struct HeldEndings {
+    sigset_t before;
+
+    HeldEndings() {
+        sigset_t ending;
+        sigemptyset(&ending);
+        for (int each : endingSignals)
+            sigaddset(&ending, each);
+        sigprocmask(SIG_BLOCK, &ending, &before);
+    }
+    ~HeldEndings() { sigprocmask(SIG_SETMASK, &before, nullptr); }
+    HeldEndings(const HeldEndings&) = delete;
+    HeldEndings& operator=(const HeldEndings&) = delete;
+};
+
+bool nothingRecorded() {
+    for (const RecordedTemp& temp : recordedTemps) {
+        if (temp.owner != nullptr) return false;
+    }
+    return true;
+}
+
+// From now on the ending signals remove the recorded files first.
+void watchEndings() {
+    if (watching) return;
+    watching = true;
+    struct sigaction guard = {};
+    guard.sa_handler = removeTempsAndEnd;
+    sigemptyset(&guard.sa_mask);  // then each of them waits while the handler runs
+    for (int each : endingSignals)
+        sigaddset(&guard.sa_mask, each);
+    for (size_t i = 0; i < signalCount; ++i) {
+        sigaction(endingSignals[i], nullptr, &beforeWatching[i]);
+        if (beforeWatching[i].sa_handler != SIG_IGN) sigaction(endingSignals[i], &guard, nullptr);
+    }
+}
+
+// Once no temporary file is left, the signals do what they did before.
+void stopWatchingIfDone() {
+    if (!watching || !nothingRecorded()) return;
+    watching = false;
+    for (size_t i = 0; i < signalCount; ++i)
+        sigaction(endingSignals[i], &beforeWatching[i], nullptr);
+}
+
+// The name must fit in a place (createTemp sees to it); a save has no more files than places.
+void recordTemp(const HeldEndings&, const Replacement& file, const std::string& name) {
+    for (RecordedTemp& place : recordedTemps) {
+        if (place.owner == nullptr) {
+            memcpy(place.name, name.c_str(), name.size() + 1);
+            place.owner = &file;
+            return;
+        }
+    }
+}
+
+// Needs no memory: it also cleans up after the memory has run out.
+RecordedTemp* recordOf(const Replacement& file) {
+    for (RecordedTemp& place : recordedTemps) {
+        if (place.owner == &file) return &place;
+    }
+    return nullptr;
+}
+
+void forgetTemp(const HeldEndings&, const Replacement& file) {
+    if (RecordedTemp* place = recordOf(file)) place->owner = nullptr;
+}
+
+// --- Finding the file --------------------------------------------------------------------------
 
 // Where a symbolic link under `name` finally points, so that the file is replaced and the link
 // kept. A name that is no link is itself the target.
@@ -35,142 +144,41 @@ Code followLinks(std::string_view name, std::string& target) {
     return ELOOP;
 }
 
-std::string folderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// A temporary name beside the target that no other run is likely to pick.
-std::string tempName(const std::string& target, unsigned attempt) {
-    size_t slash = target.rfind('/');
-    std::string name = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    name += '.';
-    name += target.substr(slash == std::string::npos ? 0 : slash + 1);
-    unsigned long long salt = static_cast<unsigned long long>(getpid()) * 1000003ull +
-                              static_cast<unsigned long long>(time(nullptr)) * 7919ull +
-                              attempt * 104729ull;
-    char suffix[32];
-    snprintf(suffix, sizeof suffix, ".%llx.tmp", salt & 0xffffffffffull);
-    return name + suffix;
-}
-
-// The folder is flushed so that a rename survives a crash. It is only an attempt: the file is in
-// place by then whatever happens, and a folder that may be written but not read cannot even be
-// opened for it.
-void syncFolder(const std::string& folder) {
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    fsync(fd);
+// Checks that the target may be written. `old` tells whether it exists, and with what mode. A
+// device or a pipe under the name is opened to be written in place.
+Code checkTarget(Replacement& file, bool& exists, struct stat& old) {
+    exists = stat(file.target.c_str(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode)) return isDirectory;
+    if (!exists) return 0;
+    // Opening it for writing tells whether we may: a read-only file is refused here just as it
+    // would be when written in place.
+    int fd = open(file.target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    if (!S_ISREG(old.st_mode)) {
+        // A device or a pipe cannot be replaced by renaming; it gets the bytes directly.
+        int flags = fcntl(fd, F_GETFL);
+        if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+        file.handle = fd;
+        file.inPlace = true;
+        return 0;
+    }
     close(fd);
-}
-
-// How many bytes written make it worth starting to send them to the disk.
-constexpr size_t startWritingAfter = 4 << 20;
-
-// --- A temporary file that a signal must not leave behind -----------------------------------
-//
-// Ctrl+C (SIGINT), a hang-up (SIGHUP) or a termination request (SIGTERM) that arrives while a
-// temporary file exists first removes the file and then ends the program as the signal would
-// have. At any other time these signals do what they did before: the handler is installed only
-// while the file exists, and not at all for a signal that the program was started ignoring
-// (nohup). The file's name is kept in a plain buffer, for a handler may not allocate; the
-// signals are held back while the file and the name change together, so that a handler never
-// sees one without the other.
-
-constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr size_t signalCount = sizeof endingSignals / sizeof endingSignals[0];
-
-char pendingTemp[4096];  // the temporary file to remove; empty when there is none
-struct sigaction beforeGuard[signalCount];
-
-void removeTempAndEnd(int caught) {
-    if (pendingTemp[0] != '\0') unlink(pendingTemp);
-    struct sigaction fallback = {};
-    fallback.sa_handler = SIG_DFL;
-    sigemptyset(&fallback.sa_mask);
-    sigaction(caught, &fallback, nullptr);
-    // Blocked while this handler runs: it arrives as soon as the handler returns, and ends the
-    // program with the default action.
-    raise(caught);
-}
-
-sigset_t holdSignals() {
-    sigset_t ending, before;
-    sigemptyset(&ending);
-    for (int each : endingSignals)
-        sigaddset(&ending, each);
-    sigprocmask(SIG_BLOCK, &ending, &before);
-    return before;
-}
-
-void releaseSignals(const sigset_t& before) {
-    sigprocmask(SIG_SETMASK, &before, nullptr);
-}
-
-// With the signals held: from now on they remove `temp` first.
-void guardTemp(const std::string& temp) {
-    memcpy(pendingTemp, temp.c_str(), temp.size() + 1);
-    struct sigaction guard = {};
-    guard.sa_handler = removeTempAndEnd;
-    sigemptyset(&guard.sa_mask);  // then each of them waits while the handler runs
-    for (int each : endingSignals)
-        sigaddset(&guard.sa_mask, each);
-    for (size_t i = 0; i < signalCount; ++i) {
-        sigaction(endingSignals[i], nullptr, &beforeGuard[i]);
-        if (beforeGuard[i].sa_handler != SIG_IGN) sigaction(endingSignals[i], &guard, nullptr);
-    }
-}
-
-// With the signals held: the temporary file is gone (renamed or removed); the signals do what
-// they did before.
-void unguardTemp() {
-    if (pendingTemp[0] == '\0') return;
-    pendingTemp[0] = '\0';
-    for (size_t i = 0; i < signalCount; ++i)
-        sigaction(endingSignals[i], &beforeGuard[i], nullptr);
-}
-
-// --- Beginning a replacement ----------------------------------------------------------------
-
-// The first half of beginning a replacement: finds the target and checks that it may be
-// written. A device or a pipe under the name is opened to be written directly. `info` tells
-// whether the target exists and with what mode.
-Code checkTarget(std::string_view name, Replacement& file, bool& exists, struct stat& info) {
-    if (Code code = followLinks(name, file.target)) return code;
-
-    exists = stat(file.target.c_str(), &info) == 0;
-    if (exists && S_ISDIR(info.st_mode)) return isDirectory;
-    if (exists) {
-        // Opening it for writing tells whether we may: a read-only file is refused here just as
-        // it would be when written in place.
-        int fd = open(file.target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0) return errno;
-        if (!S_ISREG(info.st_mode)) {
-            // A device or a pipe cannot be replaced by renaming; it gets the bytes directly.
-            int flags = fcntl(fd, F_GETFL);
-            if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-            file.handle = fd;
-            file.direct = true;
-            return 0;
-        }
-        close(fd);
-    }
     return 0;
 }
 
 // Creates the temporary file beside the target, under a name that no other file has.
 Code createTemp(Replacement& file) {
+    watchEndings();
     for (unsigned attempt = 0;; ++attempt) {
-        std::string temp = tempName(file.target, attempt);
-        if (temp.size() >= sizeof pendingTemp) return ENAMETOOLONG;
-        sigset_t before = holdSignals();
+        std::string temp = tempName(file.target, static_cast<unsigned long>(getpid()), attempt);
+        if (temp.size() >= sizeof recordedTemps[0].name) return ENAMETOOLONG;
+        HeldEndings held;
         int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        Code code = fd < 0 ? errno : 0;
-        if (fd >= 0) guardTemp(temp);
-        releaseSignals(before);
-        if (code == EEXIST && attempt < 100) continue;
-        if (code) return code;
+        if (fd < 0) {
+            if (errno == EEXIST && attempt < 100) continue;
+            return errno;
+        }
+        recordTemp(held, file, temp);
         file.temp = std::move(temp);
         file.handle = fd;
         return 0;
@@ -186,7 +194,8 @@ bool notAllowed(int code) {
 // lets this user. Root keeps all of them, so that a teacher's files that an administrator saves
 // stay the teacher's. An ordinary user keeps the group if a member of it; if not, the members of
 // the file's new group were strangers to the old file, and get what others had there.
-Code keepOwnerAndMode(int fd, const struct stat& old) {
+Code keepOwnerAndMode(const Replacement& file, const struct stat& old) {
+    int fd = static_cast<int>(file.handle);
     mode_t mode = old.st_mode & 07777;
     if (fchown(fd, old.st_uid, old.st_gid) != 0) {
         if (!notAllowed(errno)) return errno;
@@ -209,24 +218,45 @@ Code openInPlace(Replacement& file) {
     int fd = open(file.target.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return errno;
     file.handle = fd;
-    file.direct = true;
+    file.inPlace = true;
     return 0;
+}
+
+// How many bytes written make it worth starting to send them to the disk.
+constexpr size_t startWritingAfter = 4 << 20;
+
+// The folder is flushed so that a rename survives a crash. It is only an attempt: the file is in
+// place by then whatever happens, and a folder that may be written but not read cannot even be
+// opened for it.
+void syncFolderOf(const std::string& target) {
+    size_t slash = target.rfind('/');
+    std::string folder;
+    try {
+        folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
 }
 
 }  // namespace
 
 Code beginReplace(std::string_view name, Replacement& file) {
+    if (Code code = followLinks(name, file.target)) return code;
     bool exists = false;
-    struct stat info;
-    if (Code code = checkTarget(name, file, exists, info)) return code;
-    if (file.direct) return 0;
+    struct stat old;
+    if (Code code = checkTarget(file, exists, old)) return code;
+    if (file.inPlace) return 0;
 
     if (Code code = createTemp(file)) {
         if (exists && folderRefused(code)) return openInPlace(file);
         return code;
     }
     if (exists) {
-        if (Code code = keepOwnerAndMode(static_cast<int>(file.handle), info)) {
+        if (Code code = keepOwnerAndMode(file, old)) {
             abandonReplace(file);  // the caller gets a failure to open and has nothing to clean up
             return code;
         }
@@ -245,7 +275,7 @@ Code writeBytes(Replacement& file, std::string_view bytes) {
     }
 #if defined(__linux__)
     // A long file is sent to the disk while the rest of it is still being rendered, so that the
-    // flush in finishReplace has little left to wait for. Only a start: errors show up there.
+    // flush in finishWriting has little left to wait for. Only a start: errors show up there.
     if (file.unsynced >= startWritingAfter) {
         sync_file_range(static_cast<int>(file.handle), 0, 0, SYNC_FILE_RANGE_WRITE);
         file.unsynced = 0;
@@ -254,33 +284,46 @@ Code writeBytes(Replacement& file, std::string_view bytes) {
     return 0;
 }
 
-Code finishReplace(Replacement& file) {
+Code finishWriting(Replacement& file) {
     int fd = static_cast<int>(file.handle);
     // A pipe or a device has nothing to flush, and says so.
-    if (fsync(fd) != 0 && !(file.direct && errno == EINVAL)) return errno;
+    if (fsync(fd) != 0 && !(file.inPlace && errno == EINVAL)) return errno;
     file.handle = -1;
     if (close(fd) != 0 && errno != EINTR) return errno;
-    if (file.direct) return 0;
+    return 0;
+}
 
-    sigset_t before = holdSignals();
-    Code code = rename(file.temp.c_str(), file.target.c_str()) != 0 ? errno : 0;
-    if (!code) unguardTemp();
-    releaseSignals(before);
-    if (code) return code;
-    file.temp.clear();
-    syncFolder(folderOf(file.target));
+Code putInPlace(std::span<Replacement> files, size_t& failed) {
+    {
+        HeldEndings held;
+        for (size_t i = 0; i < files.size(); ++i) {
+            Replacement& file = files[i];
+            if (file.inPlace) continue;
+            if (rename(file.temp.c_str(), file.target.c_str()) != 0) {
+                failed = i;
+                return errno;
+            }
+            forgetTemp(held, file);
+            file.temp.clear();
+        }
+        for (const Replacement& file : files) {
+            if (!file.inPlace) syncFolderOf(file.target);
+        }
+    }
+    stopWatchingIfDone();
     return 0;
 }
 
 void abandonReplace(Replacement& file) {
     if (file.handle >= 0) close(static_cast<int>(file.handle));
     file.handle = -1;
-    if (file.temp.empty()) return;
-    sigset_t before = holdSignals();
-    unlink(file.temp.c_str());
-    unguardTemp();
-    releaseSignals(before);
+    if (!file.temp.empty()) {
+        HeldEndings held;
+        unlink(file.temp.c_str());
+        forgetTemp(held, file);
+    }
     file.temp.clear();
+    stopWatchingIfDone();
 }
 
 std::string describe(Code code) {

@@ -1,8 +1,10 @@
 #include <windows.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <atomic>
 
 #include "output/files.h"
+#include "output/temp_name.h"
 
 namespace files {
 
@@ -33,15 +35,6 @@ std::string narrow(std::wstring_view text) {
     return bytes;
 }
 
-// A temporary name beside the target that no other run is likely to pick.
-std::string tempName(const std::string& target, unsigned attempt) {
-    unsigned long long salt = static_cast<unsigned long long>(GetCurrentProcessId()) * 1000003ull +
-                              GetTickCount64() * 7919ull + attempt * 104729ull;
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".%llx.tmp", salt & 0xffffffffffull);
-    return "." + target + suffix;
-}
-
 HANDLE handleOf(const Replacement& file) {
     return reinterpret_cast<HANDLE>(file.handle);
 }
@@ -63,103 +56,229 @@ std::string message(DWORD code, DWORD language) {
     return bytes;
 }
 
-// --- A temporary file that the console must not leave behind ---------------------------------
+// --- Files that another program holds for a moment ----------------------------------------
 //
-// Ctrl+C, Ctrl+Break or closing the console window while a temporary file exists removes the
-// file and ends the program, as those events would have ended it. The console calls its
-// handlers on a thread of its own, so the file and the record of its name change under a lock;
-// the handler is registered only while the file exists, and being registered last it comes
-// before the dialogue's own. It is registered and removed outside the lock, for the console may
-// hold its list of handlers while it calls them.
+// A virus scanner, a cloud-sync tool or an indexer opens a file that has just appeared or
+// changed, often without sharing it, and lets it go within a moment. A call refused for that
+// reason is tried again with growing waits for about two seconds before its failure counts.
+// Access denied is among those reasons (a file that is being deleted or scanned gives it); a
+// file marked read-only is refused before any such call, for that mark is no passing state.
 
-SRWLOCK tempLock = SRWLOCK_INIT;
-// The temporary file, while there is one; empty when there is none. Only one exists at a time.
-wchar_t pendingTemp[1024];
+bool heldByAnother(DWORD code) {
+    return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION ||
+           code == ERROR_ACCESS_DENIED;
+}
 
-BOOL WINAPI removeTempAndEnd(DWORD event) {
+// `attempt` returns 0 or the system's code.
+template <class Attempt>
+DWORD retryWhileHeld(Attempt attempt) {
+    DWORD waited = 0;
+    for (DWORD wait = 10;; wait = std::min<DWORD>(2 * wait, 250)) {
+        DWORD code = attempt();
+        if (!heldByAnother(code) || waited >= 2000) return code;
+        Sleep(wait);
+        waited += wait;
+    }
+}
+
+// --- Temporary files that the console must not leave behind ---------------------------------
+//
+// Ctrl+C, Ctrl+Break or closing the console window while a temporary file exists removes every
+// such file and ends the program, as those events would have ended it. The console calls its
+// handlers on a thread of its own, so the files and the record of their names change under a
+// lock, which the save also holds while it renames the files into place: an event that comes
+// then ends the program once both are in place. The handler is registered from the first
+// temporary file until the last is gone, and being registered last it comes before the
+// dialogue's own. It is registered and removed outside the lock, for the console may hold its
+// list of handlers while it calls them.
+
+// Room for the temporary files of one save; a place without an owner is free.
+constexpr size_t maxTemps = 2;
+struct RecordedTemp {
+    const Replacement* owner;
+    wchar_t name[1024];
+};
+RecordedTemp recordedTemps[maxTemps];
+SRWLOCK recordLock = SRWLOCK_INIT;
+// From the first temporary file until the last is renamed or removed.
+std::atomic<bool> saving{false};
+bool watching = false;
+
+BOOL WINAPI removeTempsAndEnd(DWORD event) {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
         return FALSE;
     }
-    AcquireSRWLockExclusive(&tempLock);
-    if (pendingTemp[0] == L'\0') {
-        ReleaseSRWLockExclusive(&tempLock);
-        return FALSE;  // renamed or removed already: the event goes on to the other handlers
+    if (!saving.load()) return FALSE;  // nothing to remove: the event goes on to the other handlers
+    // Waits while the files are being renamed into place.
+    AcquireSRWLockExclusive(&recordLock);
+    for (const RecordedTemp& temp : recordedTemps) {
+        // Ours is open with sharing for deletion, so it goes as soon as the process ends.
+        if (temp.owner != nullptr) {
+            retryWhileHeld([&] { return DeleteFileW(temp.name) ? 0 : GetLastError(); });
+        }
     }
-    // The file is open with sharing for deletion, so it goes as soon as the process ends.
-    DeleteFileW(pendingTemp);
     ExitProcess(STATUS_CONTROL_C_EXIT);
 }
 
-// Creates the temporary file beside the target, under a name that no other file has. Other
-// programs may read and write it while it is open, as with any text file that an editor has
-// open; it may also be deleted, which is what the console handler does.
+// While one exists, the console's events that end the program wait; they go on when it goes.
+struct HeldEndings {
+    HeldEndings() { AcquireSRWLockExclusive(&recordLock); }
+    ~HeldEndings() { ReleaseSRWLockExclusive(&recordLock); }
+    HeldEndings(const HeldEndings&) = delete;
+    HeldEndings& operator=(const HeldEndings&) = delete;
+};
+
+bool nothingRecorded() {
+    for (const RecordedTemp& temp : recordedTemps) {
+        if (temp.owner != nullptr) return false;
+    }
+    return true;
+}
+
+// From now on the console's events remove the recorded files first.
+void watchEndings() {
+    if (watching) return;
+    watching = true;
+    SetConsoleCtrlHandler(removeTempsAndEnd, TRUE);
+}
+
+// Once no temporary file is left, the events do what they did before.
+void stopWatchingIfDone() {
+    if (!watching || !nothingRecorded()) return;
+    watching = false;
+    SetConsoleCtrlHandler(removeTempsAndEnd, FALSE);
+}
+
+// The name must fit in a place (createTemp sees to it); a save has no more files than places.
+void recordTemp(const HeldEndings&, const Replacement& file, const std::wstring& name) {
+    for (RecordedTemp& place : recordedTemps) {
+        if (place.owner == nullptr) {
+            wmemcpy(place.name, name.c_str(), name.size() + 1);
+            place.owner = &file;
+            saving.store(true);
+            return;
+        }
+    }
+}
+
+// Needs no memory: it also cleans up after the memory has run out.
+RecordedTemp* recordOf(const Replacement& file) {
+    for (RecordedTemp& place : recordedTemps) {
+        if (place.owner == &file) return &place;
+    }
+    return nullptr;
+}
+
+void forgetTemp(const HeldEndings&, const Replacement& file) {
+    if (RecordedTemp* place = recordOf(file)) place->owner = nullptr;
+    if (nothingRecorded()) saving.store(false);
+}
+
+// --- Finding the file --------------------------------------------------------------------------
+
+// Checks that the target may be written. `old` tells whether it exists, and with what
+// attributes.
+Code checkTarget(Replacement& file, bool& exists, DWORD& old) {
+    std::wstring target = wide(file.target);
+    old = GetFileAttributesW(target.c_str());
+    exists = old != INVALID_FILE_ATTRIBUTES;
+    if (!exists) {
+        DWORD code = GetLastError();
+        return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? 0 : code;
+    }
+    if (old & FILE_ATTRIBUTE_DIRECTORY) return isDirectory;
+    // Windows refuses to write a read-only file and to rename over it; saying so here, as the
+    // system says it, keeps the old file and reports the failure as one to open it. (Checked
+    // directly because a process that may write anything, such as Wine run by root, would
+    // otherwise get through.)
+    if (old & FILE_ATTRIBUTE_READONLY) return ERROR_ACCESS_DENIED;
+    // Opening it for writing and deleting tells whether the rename at the end will be allowed:
+    // a file that we may not write, or that another program holds open without sharing it, is
+    // refused here, before anything has been written.
+    return retryWhileHeld([&]() -> DWORD {
+        HANDLE probe = CreateFileW(target.c_str(), GENERIC_WRITE | DELETE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (probe == INVALID_HANDLE_VALUE) return GetLastError();
+        CloseHandle(probe);
+        return 0;
+    });
+}
+
+// Creates the temporary file beside the target, under a name that no other file has. It is
+// hidden, for on Windows a leading dot hides nothing. Other programs may read and write it while
+// it is open, as with any text file that an editor has open; it may also be deleted, which is
+// what the console handler does.
 Code createTemp(Replacement& file) {
+    watchEndings();
     for (unsigned attempt = 0;; ++attempt) {
-        std::string temp = tempName(file.target, attempt);
+        std::string temp = tempName(file.target, GetCurrentProcessId(), attempt);
         std::wstring name = wide(temp);
-        if (name.size() >= sizeof pendingTemp / sizeof pendingTemp[0]) {
+        if (name.size() >= sizeof recordedTemps[0].name / sizeof(wchar_t)) {
             return ERROR_FILENAME_EXCED_RANGE;
         }
-        AcquireSRWLockExclusive(&tempLock);
+        HeldEndings held;
         HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        DWORD code = handle == INVALID_HANDLE_VALUE ? GetLastError() : 0;
-        if (!code) wmemcpy(pendingTemp, name.c_str(), name.size() + 1);
-        ReleaseSRWLockExclusive(&tempLock);
-        if ((code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) && attempt < 100) continue;
-        if (code) return code;
+                                    CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            DWORD code = GetLastError();
+            if ((code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) && attempt < 100) {
+                continue;
+            }
+            return code;
+        }
+        recordTemp(held, file, name);
         file.temp = std::move(temp);
         file.handle = reinterpret_cast<intptr_t>(handle);
         return 0;
     }
 }
 
+// The new file gets the old one's marks: hidden, system and not indexed, as the teacher or the
+// quiz's author set them. The archive mark is always set, as Windows sets it on any file that
+// is written: a backup that goes by it must take the new quiz.
+void keepAttributes(Replacement& file, bool exists, DWORD old) {
+    constexpr DWORD kept =
+        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    file.attributes = (exists ? old & kept : 0) | FILE_ATTRIBUTE_ARCHIVE;
+}
+
+// The temporary file could not be created because the folder may not be written. Where the file
+// itself may be, it is written in place: opened, cut to zero, and later flushed.
+bool folderRefused(Code code) {
+    return code == ERROR_ACCESS_DENIED;
+}
+
+Code openInPlace(Replacement& file) {
+    std::wstring target = wide(file.target);
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    DWORD code = retryWhileHeld([&]() -> DWORD {
+        handle = CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, TRUNCATE_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        return handle == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+    });
+    if (code) return code;
+    file.handle = reinterpret_cast<intptr_t>(handle);
+    file.inPlace = true;
+    return 0;
+}
+
 }  // namespace
 
 Code beginReplace(std::string_view name, Replacement& file) {
     file.target.assign(name);
-    std::wstring target = wide(file.target);
+    bool exists = false;
+    DWORD old = 0;
+    if (Code code = checkTarget(file, exists, old)) return code;
 
-    DWORD attributes = GetFileAttributesW(target.c_str());
-    bool exists = attributes != INVALID_FILE_ATTRIBUTES;
-    if (!exists) {
-        DWORD code = GetLastError();
-        if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) return code;
+    if (Code code = createTemp(file)) {
+        if (exists && folderRefused(code)) return openInPlace(file);
+        return code;
     }
-    if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return isDirectory;
-    // Windows refuses to write a read-only file and to rename over it; saying so here, as the
-    // system says it, keeps the old file and reports the failure as one to open it. (Checked
-    // directly because a process that may write anything, such as Wine run by root, would
-    // otherwise get through.)
-    if (exists && (attributes & FILE_ATTRIBUTE_READONLY)) return ERROR_ACCESS_DENIED;
-    if (exists) {
-        // Opening it for writing and deleting tells whether the rename at the end will be
-        // allowed: a file that we may not write, or that another program holds open without
-        // sharing it, is refused here, before anything has been written.
-        HANDLE probe = CreateFileW(target.c_str(), GENERIC_WRITE | DELETE,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (probe == INVALID_HANDLE_VALUE) return GetLastError();
-        CloseHandle(probe);
-    }
-
-    SetConsoleCtrlHandler(removeTempAndEnd, TRUE);
-    Code code = createTemp(file);
-    if (!code) return 0;
-    SetConsoleCtrlHandler(removeTempAndEnd, FALSE);
-    if (exists && code == ERROR_ACCESS_DENIED) {
-        // The folder takes no new file, but the file itself may be written: as a last resort it
-        // is written in place, cut to zero first.
-        HANDLE handle = CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, TRUNCATE_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) return GetLastError();
-        file.handle = reinterpret_cast<intptr_t>(handle);
-        file.direct = true;
-        return 0;
-    }
-    return code;
+    keepAttributes(file, exists, old);
+    return 0;
 }
 
 Code writeBytes(Replacement& file, std::string_view bytes) {
@@ -173,38 +292,58 @@ Code writeBytes(Replacement& file, std::string_view bytes) {
     return 0;
 }
 
-Code finishReplace(Replacement& file) {
+Code finishWriting(Replacement& file) {
     if (!FlushFileBuffers(handleOf(file))) return GetLastError();
     HANDLE handle = handleOf(file);
     file.handle = -1;
     if (!CloseHandle(handle)) return GetLastError();
-    if (file.direct) return 0;
-    // The rename replaces the old file in one step and returns only once it is on the disk.
-    // The temporary file's name is the one recorded for the console handler.
-    std::wstring target = wide(file.target);
-    AcquireSRWLockExclusive(&tempLock);
-    BOOL renamed = MoveFileExW(pendingTemp, target.c_str(),
-                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    DWORD code = renamed ? 0 : GetLastError();
-    if (renamed) pendingTemp[0] = L'\0';
-    ReleaseSRWLockExclusive(&tempLock);
-    if (code) return code;
-    SetConsoleCtrlHandler(removeTempAndEnd, FALSE);
-    file.temp.clear();
     return 0;
 }
 
-// Needs no memory: it also cleans up after the memory has run out.
+Code putInPlace(std::span<Replacement> files, size_t& failed) {
+    {
+        HeldEndings held;
+        for (size_t i = 0; i < files.size(); ++i) {
+            Replacement& file = files[i];
+            if (file.inPlace) continue;
+            const wchar_t* temp = recordOf(file)->name;
+            std::wstring target = wide(file.target);
+            // Hidden while it was being written, it now takes the marks that the file is to have.
+            DWORD code = SetFileAttributesW(temp, file.attributes) ? 0 : GetLastError();
+            // The rename replaces the old file in one step and returns only once it is on the
+            // disk.
+            if (!code) {
+                code = retryWhileHeld([&]() -> DWORD {
+                    return MoveFileExW(temp, target.c_str(),
+                                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+                               ? 0
+                               : GetLastError();
+                });
+            }
+            if (code) {
+                failed = i;
+                return code;
+            }
+            forgetTemp(held, file);
+            file.temp.clear();
+        }
+    }
+    stopWatchingIfDone();
+    return 0;
+}
+
 void abandonReplace(Replacement& file) {
     if (file.handle != -1) CloseHandle(handleOf(file));
     file.handle = -1;
-    if (file.temp.empty()) return;
-    AcquireSRWLockExclusive(&tempLock);
-    DeleteFileW(pendingTemp);
-    pendingTemp[0] = L'\0';
-    ReleaseSRWLockExclusive(&tempLock);
-    SetConsoleCtrlHandler(removeTempAndEnd, FALSE);
+    if (!file.temp.empty()) {
+        HeldEndings held;
+        if (RecordedTemp* place = recordOf(file)) {
+            retryWhileHeld([&] { return DeleteFileW(place->name) ? 0 : GetLastError(); });
+        }
+        forgetTemp(held, file);
+    }
     file.temp.clear();
+    stopWatchingIfDone();
 }
 
 std::string describe(Code code) {

@@ -151,3 +151,15 @@ bool renderQuestion(std::string& out, const quizSpm& q) {
     out.append("));");
     return true;
 }
+
+void renderStart(std::string& out, QuizFile file) {
+    if (file == QuizFile::config) renderHeader(out, quizTitle);
+}
+
+void renderLine(std::string& out, QuizFile file, const quizSpm& q) {
+    if (file == QuizFile::pictures) {
+        out.append(q.pic).push_back('\n');
+    } else if (renderQuestion(out, q)) {
+        out.push_back('\n');
+    }
+}

@@ -17,3 +17,14 @@ void renderHeader(std::string& out, std::string_view title);
 // Appends the statement line for a question, without its line feed. A record whose kind is not
 // "s", "m" or "t" has no line: nothing is appended and false is returned.
 bool renderQuestion(std::string& out, const quizSpm& q);
+
+// The two files that a save writes.
+enum class QuizFile { config, pictures };
+
+// Appends what stands in `file` before the first question's line: config.js's header.
+void renderStart(std::string& out, QuizFile file);
+
+// Appends the line of `q` in `file`, with its line feed. config.js has none for a question of an
+// unknown kind; the picture list has one for every question, its picture's file name as typed,
+// so that line n always belongs to question n.
+void renderLine(std::string& out, QuizFile file, const quizSpm& q);

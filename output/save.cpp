@@ -13,77 +13,75 @@ namespace {
 // held twice, and each write is large enough to cost little.
 constexpr size_t pieceSize = 256 * 1024;
 
-// Why a file could not be saved: "open" or "write", and the system's code.
+// The files in the order in which they are written and put in place.
+constexpr QuizFile quizFiles[] = {QuizFile::config, QuizFile::pictures};
+constexpr size_t fileCount = sizeof quizFiles / sizeof quizFiles[0];
+
+std::string_view nameOf(QuizFile file) {
+    return file == QuizFile::config ? "config.js" : "bildeliste.txt";
+}
+
+// Why the quiz could not be saved: "open" or "write", the file, and the system's code.
 struct Failure {
     std::string_view operation;
+    size_t file = 0;  // its place in quizFiles
     files::Code code = 0;
 };
 
-std::string errorText(std::string_view name, Failure failure) {
+std::string errorText(Failure failure) {
     std::string text(failure.operation);
-    text.append(" ").append(name).append(": ");
+    text.append(" ").append(nameOf(quizFiles[failure.file])).append(": ");
     text.append(failure.code == files::isDirectory ? "is a directory"
                                                    : files::describe(failure.code));
     return text;
 }
 
-// Writes into `file`, begun already, what `start` appends and then what `render` appends for
-// each record of qStore, and puts the file in place.
-template <class Start, class Render>
-files::Code writeFile(files::Replacement& file, Start start, Render render) {
+// Writes the whole of `which` into its replacement, begun already, and sends it to the disk.
+files::Code writeWhole(files::Replacement& file, QuizFile which) {
     std::string piece;
     // Room for a piece and the line that completes it, taken once: a piece grown step by step
     // would take fresh memory at each step, and fresh memory costs more than the copying.
     piece.reserve(2 * pieceSize);
-    start(piece);
+    renderStart(piece, which);
     for (const quizSpm& q : qStore) {
-        render(piece, q);
+        renderLine(piece, which, q);
         if (piece.size() >= pieceSize) {
             if (files::Code code = files::writeBytes(file, piece)) return code;
             piece.clear();
         }
     }
     if (files::Code code = files::writeBytes(file, piece)) return code;
-    return files::finishReplace(file);
+    return files::finishWriting(file);
 }
 
-// Replaces the file `name` with the text that `start` and `render` give. Returns the error text
-// if the file cannot be opened or written; the old file then stays as it was (unless it was
-// being written in place), and no temporary file is left. Memory that runs out on the way is
-// such a failure too: "open" before the file is created, "write" after.
-template <class Start, class Render>
-std::optional<std::string> saveFile(std::string_view name, Start start, Render render) {
-    files::Replacement file;
-    Failure failure{"open"};
-    try {
-        failure.code = files::beginReplace(name, file);
-        if (!failure.code) {
-            failure.operation = "write";
-            failure.code = writeFile(file, start, render);
-        }
-    } catch (const std::bad_alloc&) {
-        // What the save had rendered is freed by now, so there is room for the error text.
-        failure.code = files::outOfMemory;
+// Writes every file beside its old one and then puts them all in place. On a failure,
+// `failure` says where; memory that runs out is thrown on, with `failure` saying what was being
+// done.
+void saveAll(files::Replacement (&replacements)[fileCount], Failure& failure) {
+    for (size_t i = 0; i < fileCount; ++i) {
+        failure = {"open", i};
+        if ((failure.code = files::beginReplace(nameOf(quizFiles[i]), replacements[i]))) return;
+        failure.operation = "write";
+        if ((failure.code = writeWhole(replacements[i], quizFiles[i]))) return;
     }
-    if (!failure.code) return std::nullopt;
-    files::abandonReplace(file);
-    return errorText(name, failure);
+    // A rename that fails names its file: those before it are new, it and those after it old.
+    failure = {"write", 0};
+    failure.code = files::putInPlace(replacements, failure.file);
 }
 
 }  // namespace
 
 std::optional<std::string> saveToFile() {
-    auto failure = saveFile(
-        "config.js", [](std::string& out) { renderHeader(out, quizTitle); },
-        [](std::string& out, const quizSpm& q) {
-            if (renderQuestion(out, q)) out.push_back('\n');
-        });
-    if (failure) return failure;
-    // One line per question whatever its kind, so that line n always belongs to question n.
-    return saveFile(
-        "bildeliste.txt", [](std::string&) {},
-        [](std::string& out, const quizSpm& q) {
-            out.append(q.pic);
-            out.push_back('\n');
-        });
+    files::Replacement replacements[fileCount];
+    Failure failure;
+    try {
+        saveAll(replacements, failure);
+    } catch (const std::bad_alloc&) {
+        // What the save had rendered is freed by now, so there is room for the error text.
+        failure.code = files::outOfMemory;
+    }
+    if (!failure.code) return std::nullopt;
+    for (files::Replacement& replacement : replacements)
+        files::abandonReplace(replacement);
+    return errorText(failure);
 }

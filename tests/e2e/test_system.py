@@ -205,31 +205,31 @@ def folder_config(ctx):
 
 @case("files/folder-named-bildeliste.txt")
 def folder_list(ctx):
+    """The picture list cannot be saved, so config.js stays old too: new questions with the old
+    pictures would put pictures on the wrong questions."""
     with Folder() as folder:
         folder.write("config.js", OLD_FILES["config.js"])
         os.mkdir(folder.join("bildeliste.txt"))
         folder.write("bildeliste.txt/inside", b"kept\n")
-        saving_fails(ctx, folder, "open bildeliste.txt: is a directory",
-                     after={"config.js": FINISHED.files["config.js"]})
+        saving_fails(ctx, folder, "open bildeliste.txt: is a directory")
         need(open(folder.join("bildeliste.txt/inside"), "rb").read() == b"kept\n",
              "the folder bildeliste.txt was changed")
 
 
-# name -> (folder mode, {old file: mode}, error line, files replaced). The files belong to
-# user nobody, who runs the program; the folder belongs to root.
+# name -> (folder mode, {old file: mode}, error line). The files belong to user nobody, who runs
+# the program; the folder belongs to root. Whichever file is refused, both stay old.
 DENIED = {
     "read-only-config.js": (0o777, {"config.js": 0o444, "bildeliste.txt": 0o644},
-                            "open config.js: Permission denied", False),
-    "read-only-folder-no-files": (0o555, {}, "open config.js: Permission denied", False),
+                            "open config.js: Permission denied"),
+    "read-only-folder-no-files": (0o555, {}, "open config.js: Permission denied"),
     "read-only-bildeliste.txt": (0o777, {"config.js": 0o644, "bildeliste.txt": 0o444},
-                                 "open bildeliste.txt: Permission denied", True),
+                                 "open bildeliste.txt: Permission denied"),
 }
 
 
 def register_denied():
-    for name, (folder_mode, old_modes, error, config_replaced) in DENIED.items():
-        def check(ctx, folder_mode=folder_mode, old_modes=old_modes, error=error,
-                  config_replaced=config_replaced):
+    for name, (folder_mode, old_modes, error) in DENIED.items():
+        def check(ctx, folder_mode=folder_mode, old_modes=old_modes, error=error):
             setpriv = shutil.which("setpriv")
             if os.geteuid() != 0 or not setpriv:
                 raise Skip("needs root and setpriv to run the program as user nobody")
@@ -239,8 +239,6 @@ def register_denied():
                     os.chown(folder.join(file), 65534, 65534)
                 os.chmod(folder.path, folder_mode)
                 saving_fails(ctx, folder, error,
-                             after={"config.js": FINISHED.files["config.js"]} if config_replaced
-                             else None,
                              prefix=[setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"])
                 for file, mode in old_modes.items():
                     need(os.stat(folder.join(file)).st_mode & 0o7777 == mode, f"{file}: mode changed")
@@ -325,8 +323,7 @@ def list_full(ctx):
     with Folder() as folder:
         folder.write("config.js", OLD_FILES["config.js"])
         os.symlink("/dev/full", folder.join("bildeliste.txt"))
-        saving_fails(ctx, folder, "write bildeliste.txt: No space left on device",
-                     after={"config.js": FINISHED.files["config.js"]})
+        saving_fails(ctx, folder, "write bildeliste.txt: No space left on device")
 
 
 @case("files/config.js-link-kept-target-replaced", linux_only=True)

@@ -3,15 +3,17 @@
 
 The program runs once under the preloaded library fail_nth.so to list the file operations that a
 save makes in the quiz folder; then once more for each of them, with that one operation failing,
-once with EIO and once with ENOSPC (and giving an owner once more with EPERM, as for an ordinary
-user). It does so three times: over earlier, longer files; in an empty folder; and over earlier
-files in a folder that takes no new file (every create refused with EACCES), where each file is
-written in place. After every run:
+once with EIO and once with ENOSPC (a write once more with EFBIG, as over a file-size limit, and
+giving an owner once more with EPERM, as for an ordinary user). It does so three times: over
+earlier, longer files; in an empty folder; and over earlier files in a folder that takes no new
+file (every create refused with EACCES), where each file is written in place. After every run:
 
 - config.js and bildeliste.txt each hold either exactly their old bytes (or are still missing)
-  or exactly the new ones, and the new ones only once the file's rename has gone through; a file
-  written in place holds the start of the new bytes once it has been cut to zero, and all of
-  them once the other file is being saved;
+  or exactly the new ones, and the new ones only once the file's rename has gone through. Both
+  temporary files are written before either is renamed, so the files are both old or both new,
+  but for config.js new and bildeliste.txt old when the picture list's rename is the call that
+  failed. A file written in place holds the start of the new bytes once it has been cut to zero,
+  and all of them once the other file is being saved;
 - nothing but the two files is left in the folder (no temporary file);
 - a failure that can lose data gives exit status 1, no farewell on standard output and one error
   line on standard error naming the operation ("open" or "write") and the file;
@@ -21,8 +23,8 @@ written in place. After every run:
   that the system does not let this user give.
 
 Over earlier files the program is also stopped just before each operation, sent SIGINT, SIGTERM
-or SIGHUP (in turn) and let go on: it must end by that signal, with each file old or new and no
-temporary file left.
+or SIGHUP (in turn) and let go on: it must end by that signal, with no temporary file left and
+both files old, or, for a signal that comes once the renames have begun, both new.
 
 Usage: run_faults.py --program PATH --preload PATH
 """
@@ -61,7 +63,8 @@ ERROR_WORD = {
     "close": None,
 }
 # Codes tried besides EIO and ENOSPC, and the operation word that each gives.
-MORE_CODES = {"chown": {errno.EPERM: None}}  # an owner this user may not give is no error
+MORE_CODES = {"chown": {errno.EPERM: None},  # an owner this user may not give is no error
+              "write": {errno.EFBIG: "write"}}
 SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
 
 
@@ -228,8 +231,13 @@ def fail_each(program, preload, answers, scenario, old, env, needed):
         for _, kind, name in operations:
             current = file_of(name, current)
             seen.setdefault(current, set()).add(kind)
+        # The folder is flushed once the files are in place, whichever file it is counted with.
+        folder_kinds = {"open-folder", "flush-folder"}
+        seen_anywhere = set().union(*seen.values())
+        if needed & folder_kinds - seen_anywhere:
+            sys.exit(f"{scenario}: the library saw no flush of the folder; log: {operations}")
         for file_name in FILES:
-            missing = needed - seen.get(file_name, set())
+            missing = needed - folder_kinds - seen.get(file_name, set())
             if missing:
                 sys.exit(f"{scenario}: the library saw no {sorted(missing)} for {file_name}; "
                          f"log: {operations}")
@@ -315,10 +323,10 @@ def folder_problems(folder, allowed, old, new):
 
 
 def check_signal(status, stdout, stderr, folder, sig, number, old, new, changed_at):
-    # A rename goes through with the signals held, so a signal sent just before it comes after.
-    allowed = {name: {"new"} if changed_at[name] < number else
-                     {"old"} if changed_at[name] > number else {"old", "new"}
-               for name in FILES}
+    # The renames go through with the signals held, so a signal sent just before the first comes
+    # after the last.
+    first_rename = min(changed_at.values())
+    allowed = {name: {"new"} if number >= first_rename else {"old"} for name in FILES}
     problems = folder_problems(folder, allowed, old, new)
     if status != -sig:
         problems.append(f"exit status {status}, expected death by {sig.name}")
