@@ -13,8 +13,8 @@ import termios
 import time
 
 import reference as ref
-from harness import (Failure, Folder, Result, Skip, add_case, case, command, compare, expect, run,
-                     shell_line)
+from harness import (Failure, Folder, Result, Skip, add_case, case, command, compare, diff, expect,
+                     run, shell_line)
 from test_dialogue import OLD_FILES, check_session, lines, multiple, need, quiz, single, text
 
 SESSION = lines(*quiz("Geografi",
@@ -112,6 +112,121 @@ def terminal_reminders(ctx):
 @case("terminal/eof-in-the-middle", linux_only=True)
 def terminal_eof(ctx):
     terminal_session(ctx, lines("j", "T", "t", "Q", "a"))
+
+
+# --- A second try of a save that failed, at a terminal ---------------------------------------
+
+RETRY_PROMPT = "Prøv igjen? (j/n): ".encode()
+IS_A_DIRECTORY = "open config.js: is a directory"
+STAMP_LINE = re.compile(r"\d{4}/\d\d/\d\d \d\d:\d\d:\d\d " + re.escape(IS_A_DIRECTORY) + "\n")
+
+# name -> what is typed at each "Prøv igjen? (j/n): " (None: Ctrl+D, the end of the input), and
+# whether the folder named config.js is taken away before that answer. A "j" after the cause was
+# cleared saves; anything else ends with status 1 and both old files.
+RETRIES = {
+    "cleared-then-j-saves": [("j", True)],
+    "still-failing-asks-again": [("j", False), ("j", True)],
+    "n-keeps-the-old-files": [("n", False)],
+    "ja-is-no-j": [("ja", True)],
+    "end-of-input-keeps-the-old-files": [(None, False)],
+}
+
+
+def retry_at_terminal(ctx, answers):
+    """A folder stands under the name config.js, so the save fails; the author, at a terminal,
+    answers the question of a second try as `answers` says. Checks the screen, the error lines,
+    the status and the folder."""
+    master, slave = pty.openpty()
+    attrs = termios.tcgetattr(slave)
+    attrs[1] &= ~termios.OPOST
+    attrs[3] &= ~(termios.ECHO | termios.ECHONL)
+    termios.tcsetattr(slave, termios.TCSANOW, attrs)
+    dialogue = SESSION[:-1]  # every answer but the Enter after the farewell
+    with Folder() as folder:
+        os.mkdir(folder.join("config.js"))
+        folder.write("config.js/inside", b"kept\n")
+        folder.write("bildeliste.txt", OLD_FILES["bildeliste.txt"])
+        before = folder.snapshot()
+        proc = subprocess.Popen(command(ctx), cwd=folder.path, stdin=slave, stdout=slave,
+                                stderr=subprocess.PIPE, close_fds=True)
+        os.close(slave)
+        seen = bytearray()
+        deadline = time.monotonic() + 20
+
+        def wait_for(ending, times=1):
+            while not (seen.endswith(ending) and seen.count(ending) >= times):
+                ready, _, _ = select.select([master], [], [], max(0, deadline - time.monotonic()))
+                try:
+                    chunk = os.read(master, 65536) if ready else b""
+                except OSError:
+                    chunk = b""
+                if not chunk:
+                    raise Failure(f"waited for {ending!r}; the screen ends:\n"
+                                  + repr(bytes(seen[-300:])))
+                seen.extend(chunk)
+
+        saved = False
+        try:
+            os.write(master, dialogue)  # a terminal hands the program one line per read
+            wait_for(BEFORE_SAVING + RETRY_PROMPT)
+            for number, (answer, clear) in enumerate(answers):
+                if number > 0:
+                    wait_for(RETRY_PROMPT, number + 1)
+                if clear:
+                    shutil.rmtree(folder.join("config.js"))
+                    folder.write("config.js", OLD_FILES["config.js"])
+                saved = answer == "j" and clear
+                os.write(master, b"\x04" if answer is None else answer.encode() + b"\n")
+            if saved:
+                wait_for(ref.FAREWELL)
+                os.write(master, b"\n")
+            status = proc.wait(timeout=20)
+            while select.select([master], [], [], 0.2)[0]:
+                try:
+                    chunk = os.read(master, 65536)
+                except OSError:  # the program has ended and closed the terminal
+                    break
+                if not chunk:
+                    break
+                seen.extend(chunk)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end; the screen ends:\n" + repr(bytes(seen[-300:])))
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+            os.close(master)
+        stderr = proc.stderr.read()
+        proc.stderr.close()
+
+        # Every failed save shows one error line and one question.
+        failed_saves = len(answers)
+        want_stdout = BEFORE_SAVING + RETRY_PROMPT * failed_saves + (ref.FAREWELL if saved else b"")
+        problems = []
+        if bytes(seen) != want_stdout:
+            problems.append(diff("screen", want_stdout, bytes(seen)))
+        error_lines = stderr.decode(errors="replace").splitlines(True)
+        if len(error_lines) != failed_saves or not all(
+                STAMP_LINE.fullmatch(line) for line in error_lines):
+            problems.append(f"standard error holds {error_lines!r}, expected {failed_saves} "
+                            f"time(s) the line {IS_A_DIRECTORY!r}")
+        if status != (0 if saved else 1):
+            problems.append(f"exit status {status}, expected {0 if saved else 1}")
+        if saved:
+            before, after = {}, FINISHED.files
+        else:  # a cleared cause gave config.js back its old bytes
+            after = {"config.js": OLD_FILES["config.js"]} if any(c for _, c in answers) else None
+        problems += compare(Result(b"", b"", 0), None, None, None, before, after, folder)
+        expect(problems)
+
+
+def register_retries():
+    for name, answers in RETRIES.items():
+        add_case(f"terminal/second-try/{name}",
+                 lambda ctx, answers=answers: retry_at_terminal(ctx, answers), linux_only=True)
+
+
+register_retries()
 
 
 # --- Output to pipes -------------------------------------------------------------------------
