@@ -273,7 +273,7 @@ def fail_each(program, preload, answers, scenario, old, env, needed):
                 folder = prepared_folder(parent, f"run-{number}-{code}", old)
                 result = run(program, preload, folder, answers,
                              {**env, "QUIZ_FAIL_AT": str(number), "QUIZ_FAIL_ERRNO": str(code)})
-                problems = check(result, folder, word, current, number, code, old, new,
+                problems = check(result, folder, word, current, kind, number, code, old, new,
                                  changed_at, in_place)
                 if problems:
                     failures.append(f"{label}:\n    " + "\n    ".join(problems))
@@ -337,7 +337,20 @@ def check_signal(status, stdout, stderr, folder, sig, number, old, new, changed_
     return problems
 
 
-def check(result, folder, word, file_name, number, code, old, new, changed_at, in_place):
+def mixed_ages(folder, old, new):
+    """Whether one file is new while the other is old: questions and pictures out of step."""
+    ages = set()
+    for name in FILES:
+        path = os.path.join(folder, name)
+        content = read(folder, name) if os.path.exists(path) else None
+        if content == new[name]:
+            ages.add("new")
+        elif content == old.get(name):
+            ages.add("old")
+    return len(ages) > 1
+
+
+def check(result, folder, word, file_name, kind, number, code, old, new, changed_at, in_place):
     if word is None:
         # Nothing was lost: the run goes on as if nothing happened.
         allowed = {name: {"new"} for name in FILES}
@@ -354,6 +367,11 @@ def check(result, folder, word, file_name, number, code, old, new, changed_at, i
             else:
                 allowed[name] = {"new"}
     problems = folder_problems(folder, allowed, old, new)
+    # Both temporary files are written before either is renamed: only a failed rename of the
+    # picture list, after config.js's went through, leaves the two out of step.
+    if not in_place and mixed_ages(folder, old, new) and not (
+            kind == "rename" and file_name == "bildeliste.txt"):
+        problems.append("config.js and bildeliste.txt are out of step: one old, one new")
 
     if word is None:
         if result.returncode != 0:
