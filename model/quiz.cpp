@@ -49,5 +49,5 @@ List<int64_t> keepList(List<int64_t> items) {
 void resetQuiz() {
     qStore = {};  // its chunks are in the memory freed below
     quizTitle = {};
-    empty(quizMemory);
+    release(quizMemory);
 }

@@ -65,8 +65,9 @@ TEST(Arena, AlignsEachPiece) {
                 << size << " bytes aligned to " << alignment;
         }
     }
-    empty(arena);
+    release(arena);
     EXPECT_TRUE(arena.blocks.empty());
+    EXPECT_EQ(arena.next, nullptr);
 }
 
 }  // namespace
