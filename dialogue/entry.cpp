@@ -195,8 +195,15 @@ bool askTextAnswer(LineReader& in, quizSpm& q) {
 }  // namespace
 
 bool askQuestion(LineReader& in, quizSpm& question) {
-    if (matches(question.qType, 's')) return askSingleChoice(in, question);
-    if (matches(question.qType, 'm')) return askMultipleChoice(in, question);
-    if (matches(question.qType, 't')) return askTextAnswer(in, question);
+    switch (kindOf(question.qType)) {
+        case Kind::single:
+            return askSingleChoice(in, question);
+        case Kind::multiple:
+            return askMultipleChoice(in, question);
+        case Kind::text:
+            return askTextAnswer(in, question);
+        case Kind::unknown:
+            break;
+    }
     return true;
 }

@@ -6,7 +6,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "console/lines.h"
 #include "console/number.h"
 
 namespace {
@@ -107,10 +106,11 @@ void renderHeader(std::string& out, std::string_view title) {
 }
 
 bool renderQuestion(std::string& out, const quizSpm& q) {
-    bool single = matches(q.qType, 's');
-    bool multiple = matches(q.qType, 'm');
-    bool text = matches(q.qType, 't');
-    if (!single && !multiple && !text) return false;
+    Kind kind = kindOf(q.qType);
+    if (kind == Kind::unknown) return false;
+    bool single = kind == Kind::single;
+    bool multiple = kind == Kind::multiple;
+    bool text = kind == Kind::text;
 
     out.append("theQuestions.push(new Question(");
     jsText(out, q.theQ);
