@@ -254,6 +254,10 @@ def main():
     parser.add_argument("--start-runs", type=int, default=300)
     args = parser.parse_args()
     program = os.path.abspath(args.program)
+    if not (os.path.isfile(program) and os.access(program, os.X_OK)):
+        # sys.exit with a text prints it on standard error and ends with status 1.
+        sys.exit(f"no program at {program}; build it first, in {os.path.dirname(HERE)}:\n"
+                 "    cmake --preset default && cmake --build --preset default")
     if args.pairs < 5:
         sys.exit("at least 5 pairs")
     if not os.path.exists("/usr/bin/time"):

@@ -12,7 +12,7 @@
 
 // What has gathered since the last flush. It goes out when it is full, so the output of a long
 // scripted run is written in pieces of this size and not one prompt at a time. The count stands
-// in front, beside the first bytes: the first prompt touches one page of memory here, not two.
+// in front, beside the first bytes, so that the first prompt finds both in the same page.
 struct PendingOutput {
     size_t used = 0;
     char bytes[64 * 1024];
@@ -24,7 +24,7 @@ void putFlushing(std::string_view text);
 
 // A prompt, or any text without a line end: the answer follows on the same line.
 inline void put(std::string_view text) {
-    // A long run puts millions of prompts, most of them fixed words: copied here, their copy is
+    // A long run puts a prompt for every answer, mostly fixed words: copied here, their copy is
     // a few moves. An empty text may have no bytes behind it at all (an empty alternative is kept
     // that way), and memcpy must not be handed its null pointer, even for no bytes.
     if (text.empty()) return;

@@ -8,11 +8,16 @@
 
 namespace {
 
-// The lists of the question being entered, reused from one question to the next: a finished list
-// is copied into the quiz's memory, and a long quiz would otherwise take and give back several
-// small arrays per question.
-std::vector<Text> textList;
-std::vector<int64_t> numberList;
+// The lists of the question being entered, one for each role, reused from one question to the
+// next: a finished list is copied into the quiz's memory, and a long quiz would otherwise take and
+// give back several small arrays per question.
+struct EntryLists {
+    std::vector<Text> alternatives;  // or the accepted answers of a text answer
+    std::vector<int64_t> points;
+    std::vector<int64_t> thresholds;
+    std::vector<Text> levelComments;
+};
+EntryLists lists;
 
 bool readText(LineReader& in, Text& into) {
     std::string_view line;
@@ -33,13 +38,13 @@ bool askNumberFor(LineReader& in, Text alternative, int64_t& into) {
     return readNumber(in, into);
 }
 
-bool readTexts(LineReader& in, List<Text>& into) {
-    std::vector<Text>& texts = textList;
-    texts.clear();
-    if (!readDotList(in, [&](std::string_view line) { texts.push_back(keepText(line)); })) {
+bool readAlternatives(LineReader& in, List<Text>& into) {
+    std::vector<Text>& alternatives = lists.alternatives;
+    alternatives.clear();
+    if (!readDotList(in, [&](std::string_view line) { alternatives.push_back(keepText(line)); })) {
         return false;
     }
-    into = keepList(texts);
+    into = keepList(alternatives);
     return true;
 }
 
@@ -51,7 +56,7 @@ bool askQuestionAndList(LineReader& in, quizSpm& q, std::string_view listIntro) 
     blank();
     say(listIntro);
     say("Skriv ett enkelt punkum på en linje når du er ferdig.");
-    return readTexts(in, q.alts);
+    return readAlternatives(in, q.alts);
 }
 
 // Asks "r" or "f" for each alternative, asking again until one of them is given, so that there
@@ -108,7 +113,7 @@ bool askSingleChoice(LineReader& in, quizSpm& q) {
     blank();
     say("Angi hvor mange poeng hvert riktige alternativ er:");
     // A wrong alternative gives nothing, so only the right ones are asked.
-    std::vector<int64_t>& points = numberList;
+    std::vector<int64_t>& points = lists.points;
     points.assign(q.alts.size(), 0);
     for (size_t i = 0; i < q.alts.size(); ++i) {
         if (q.answers[i] && !askNumberFor(in, q.alts[i], points[i])) return false;
@@ -123,7 +128,7 @@ bool askSingleChoice(LineReader& in, quizSpm& q) {
 bool askScoreLevelComments(LineReader& in, quizSpm& q) {
     blank();
     say("Angi kommentarer for hvert poengnivå:");
-    std::vector<Text>& comments = textList;
+    std::vector<Text>& comments = lists.levelComments;
     comments.clear();
     int64_t fromPoint = 0;
     for (size_t i = 1; i < q.thresh.size(); ++i) {
@@ -155,7 +160,7 @@ bool askMultipleChoice(LineReader& in, quizSpm& q) {
     say("Angi hvor mange poeng hvert alternativ gir.");
     say("Svaralternativer som er feil bør ha negative poeng, slik at det straffer seg å velge feil "
         "svar.");
-    std::vector<int64_t>& points = numberList;
+    std::vector<int64_t>& points = lists.points;
     points.assign(q.alts.size(), 0);
     for (size_t i = 0; i < q.alts.size(); ++i) {
         put(q.alts[i]);
@@ -168,7 +173,7 @@ bool askMultipleChoice(LineReader& in, quizSpm& q) {
     blank();
     say("Angi grenseverdier. En verdi per linje. Avslutt med .");
     say("Ikke ta med 0, den er med uansett.");
-    std::vector<int64_t>& thresholds = numberList;
+    std::vector<int64_t>& thresholds = lists.thresholds;
     thresholds.assign(1, 0);
     if (!readDotList(in, [&](std::string_view line) { thresholds.push_back(parseNumber(line)); })) {
         return false;
@@ -195,8 +200,15 @@ bool askTextAnswer(LineReader& in, quizSpm& q) {
 }  // namespace
 
 bool askQuestion(LineReader& in, quizSpm& question) {
-    if (matches(question.qType, 's')) return askSingleChoice(in, question);
-    if (matches(question.qType, 'm')) return askMultipleChoice(in, question);
-    if (matches(question.qType, 't')) return askTextAnswer(in, question);
+    switch (kindOf(question.qType)) {
+        case Kind::single:
+            return askSingleChoice(in, question);
+        case Kind::multiple:
+            return askMultipleChoice(in, question);
+        case Kind::text:
+            return askTextAnswer(in, question);
+        case Kind::unknown:
+            break;
+    }
     return true;
 }

@@ -4,6 +4,6 @@
 #include "console/lines.h"
 #include "model/quiz.h"
 
-// Runs the prompts of the kind in `question.qType` ("s", "m" or "t") and fills the record; any
-// other kind asks nothing. Returns false if the input stops before the question is complete.
+// Runs the prompts of the question's kind (kindOf its qType) and fills the record; an unknown
+// kind asks nothing. Returns false if the input stops before the question is complete.
 bool askQuestion(LineReader& in, quizSpm& question);

@@ -33,6 +33,6 @@ char* allocate(Arena& arena, size_t size, size_t alignment) {
     return allocate(arena, size, alignment);
 }
 
-void empty(Arena& arena) {
+void release(Arena& arena) {
     arena = {};
 }

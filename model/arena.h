@@ -1,6 +1,6 @@
 // Memory for the quiz's texts and lists: blocks that are filled from the front and never freed
-// one by one. A quiz keeps tens of thousands of small texts for the whole run and drops them all
-// at once at its end; one allocation per text would cost more than the texts themselves.
+// one by one. A quiz keeps a great many small texts for the whole run and drops them all at once
+// at its end; an allocation of its own for each text would cost more than the text itself.
 #pragma once
 
 #include <cstddef>
@@ -20,14 +20,14 @@ struct Arena {
 };
 
 // The first block is small, so that a small quiz needs little memory; every later one is a large
-// page (model/memory.h), which the system makes ready in one step where it would otherwise take
-// five hundred. A piece larger than a quarter of a block gets a block of its own, so that little
-// of a block is ever left unused.
+// page (model/memory.h), which the system makes ready in one step instead of one small page at a
+// time. A piece larger than a quarter of a block gets a block of its own, so that little of a
+// block is ever left unused.
 constexpr size_t firstArenaBlock = 64 * 1024;
 
 // Returns `size` bytes aligned to `alignment` (a power of two, at most that of std::max_align_t),
-// valid until the arena is emptied. Throws std::bad_alloc when the system has no memory to give.
+// valid until the arena is released. Throws std::bad_alloc when the system has no memory to give.
 char* allocate(Arena& arena, size_t size, size_t alignment);
 
-// Frees every block; what the arena gave out before is no longer valid.
-void empty(Arena& arena);
+// Frees every block and leaves the arena as new; what it gave out before is no longer valid.
+void release(Arena& arena);

@@ -17,6 +17,9 @@ using Text = std::string_view;
 template <class T>
 using List = std::span<const T>;
 
+// What kind of question a record holds, decoded from its kind answer by kindOf.
+enum class Kind { single, multiple, text, unknown };
+
 // One question of any kind. Which fields a kind fills is the business of the question entry.
 struct quizSpm {
     Text qType;            // the kind answer as typed: "s", "m", "t" or anything else
@@ -31,6 +34,11 @@ struct quizSpm {
     List<int64_t> thresh;  // score thresholds of a multiple-choice question, 0 first
     List<Text> mKomm;      // one comment per score level
 };
+
+// The kind that a kind answer names: exactly "s", "m" or "t", byte for byte. Anything else ("S",
+// "ss", " s", an empty answer) is unknown: the question entry asks nothing more for it, and
+// config.js has no line for it.
+Kind kindOf(Text qType);
 
 // An ordered list of records that grows only at its end. The records are copied into the quiz's
 // memory, beside their texts, in chunks of a fixed number: a record never moves once stored, and

@@ -2,12 +2,38 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "model/arena.h"
 
+// A failed check names the kind instead of showing its bytes.
+void PrintTo(Kind kind, std::ostream* out) {
+    constexpr const char* names[] = {"single", "multiple", "text", "unknown"};
+    *out << names[static_cast<int>(kind)];
+}
+
 namespace {
+
+// The kind is the exact byte that names it: no other case, no spaces, nothing after it.
+TEST(Quiz, KindOfTheKindAnswer) {
+    struct Case {
+        std::string_view answer;
+        Kind kind;
+    } cases[] = {
+        {"s", Kind::single},    {"m", Kind::multiple},
+        {"t", Kind::text},      {"S", Kind::unknown},
+        {"M", Kind::unknown},   {"T", Kind::unknown},
+        {"x", Kind::unknown},   {"", Kind::unknown},
+        {"ss", Kind::unknown},  {"st", Kind::unknown},
+        {" s", Kind::unknown},  {"s ", Kind::unknown},
+        {"s\r", Kind::unknown}, {std::string_view("s\0", 2), Kind::unknown},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(kindOf(c.answer), c.kind) << '"' << c.answer << '"';
+    }
+}
 
 // What the quiz keeps is its own copy: the line buffer that a text came from is reused for the
 // next line at once.
@@ -65,8 +91,9 @@ TEST(Arena, AlignsEachPiece) {
                 << size << " bytes aligned to " << alignment;
         }
     }
-    empty(arena);
+    release(arena);
     EXPECT_TRUE(arena.blocks.empty());
+    EXPECT_EQ(arena.next, nullptr);
 }
 
 }  // namespace

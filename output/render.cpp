@@ -6,7 +6,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "console/lines.h"
 #include "console/number.h"
 
 namespace {
@@ -28,8 +27,8 @@ unsigned escapeMask(const char* bytes) {
 #endif
 
 // Where the first byte from `from` on that needs an escape is, or the text's size if none does.
-// A long quiz quotes some 40 MB of text, and looking at sixteen bytes in one step is what keeps
-// its save short.
+// Nearly all of a long quiz's config.js is quoted text, and looking at sixteen bytes in one step
+// is what keeps its save short.
 size_t nextEscape(std::string_view text, size_t from) {
     size_t i = from;
 #if defined(__SSE2__)
@@ -78,12 +77,18 @@ void flags(std::string& out, List<bool> items) {
     renderList(out, items, flag);
 }
 
-// The comments for a right and for a wrong answer, each followed by ", ".
-void comments(std::string& out, const quizSpm& q) {
-    jsText(out, q.rKomm);
-    out.append(", ");
-    jsText(out, q.fKomm);
-    out.append(", ");
+// The arguments of a call, written one after the other: next() places the ", " in front of every
+// argument but the first, so that the call reads as its list of arguments.
+struct Arguments {
+    std::string& out;
+    bool first = true;
+};
+
+// Starts the next argument and returns where to write it.
+std::string& next(Arguments& arguments) {
+    if (!arguments.first) arguments.out.append(", ");
+    arguments.first = false;
+    return arguments.out;
 }
 
 }  // namespace
@@ -107,46 +112,36 @@ void renderHeader(std::string& out, std::string_view title) {
 }
 
 bool renderQuestion(std::string& out, const quizSpm& q) {
-    bool single = matches(q.qType, 's');
-    bool multiple = matches(q.qType, 'm');
-    bool text = matches(q.qType, 't');
-    if (!single && !multiple && !text) return false;
+    Kind kind = kindOf(q.qType);
+    if (kind == Kind::unknown) return false;
 
     out.append("theQuestions.push(new Question(");
-    jsText(out, q.theQ);
-    out.append(", ");
-    if (text) {
-        // The accepted answers stand where the choice kinds have their flags.
-        out.append("[], \"text\", ");
-        texts(out, q.alts);
-        out.append(", ");
-        integers(out, q.points);
-        out.append(", ");
-        comments(out, q);
-        jsText(out, q.pic);
-        out.append("));");
-        return true;
-    }
-
-    texts(out, q.alts);
-    out.append(single ? ", \"single\", " : ", \"multiple\", ");
-    flags(out, q.answers);
-    out.append(", ");
-    integers(out, q.points);
-    out.append(", ");
-    if (single) {
-        comments(out, q);
+    Arguments arguments{out};
+    jsText(next(arguments), q.theQ);
+    if (kind == Kind::text) {
+        // No alternatives; the accepted answers stand where the choice kinds have their flags.
+        next(arguments).append("[]");
+        jsText(next(arguments), "text");
+        texts(next(arguments), q.alts);
+        integers(next(arguments), q.points);
+        jsText(next(arguments), q.rKomm);
+        jsText(next(arguments), q.fKomm);
+        jsText(next(arguments), q.pic);
     } else {
-        out.append("\"\", \"\", ");  // a multiple-choice question has no right/wrong comments
-    }
-    jsText(out, q.pic);
-    out.append(", ");
-    integer(out, q.apl);
-    if (multiple) {
-        out.append(", ");
-        integers(out, q.thresh);
-        out.append(", ");
-        texts(out, q.mKomm);
+        bool single = kind == Kind::single;
+        texts(next(arguments), q.alts);
+        jsText(next(arguments), single ? "single" : "multiple");
+        flags(next(arguments), q.answers);
+        integers(next(arguments), q.points);
+        // A multiple-choice question has no right/wrong comments: its levels have theirs.
+        jsText(next(arguments), single ? q.rKomm : Text());
+        jsText(next(arguments), single ? q.fKomm : Text());
+        jsText(next(arguments), q.pic);
+        integer(next(arguments), q.apl);
+        if (!single) {
+            integers(next(arguments), q.thresh);
+            texts(next(arguments), q.mKomm);
+        }
     }
     out.append("));");
     return true;

@@ -14,8 +14,8 @@ void jsText(std::string& out, std::string_view text);
 // line feed.
 void renderHeader(std::string& out, std::string_view title);
 
-// Appends the statement line for a question, without its line feed. A record whose kind is not
-// "s", "m" or "t" has no line: nothing is appended and false is returned.
+// Appends the statement line for a question, without its line feed. A record of an unknown kind
+// (kindOf) has no line: nothing is appended and false is returned.
 bool renderQuestion(std::string& out, const quizSpm& q);
 
 // The two files that a save writes.

@@ -1,18 +1,23 @@
 """Running the built program on given input in a fresh folder, and comparing what it did."""
 
+import atexit
+import dataclasses
 import difflib
 import json
 import os
 import re
 import shlex
+import shutil
 import subprocess
 import sys
 import tempfile
-from dataclasses import dataclass
+import threading
+from dataclasses import dataclass, field
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 STAMP = re.compile(rb"^\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} ")
 DEFAULT_TIMEOUT = 20
+NOBODY = 65534  # user nobody, and group nogroup
 
 
 class Failure(Exception):
@@ -27,6 +32,7 @@ class Skip(Exception):
 class Context:
     program: str
     runner: list  # command prefix, empty for the native program
+    user: list = field(default_factory=list)  # command prefix that runs it as another user
 
     @property
     def native(self) -> bool:
@@ -69,10 +75,45 @@ class Result:
 def command(ctx: Context, launch=None):
     """The command line that runs the program; `launch` (a dict for launch.py) sets the
     file-creation mask, resource limits or signals of the process before it starts."""
-    cmd = list(ctx.runner) + [ctx.program]
+    cmd = list(ctx.user) + list(ctx.runner) + [ctx.program]
     if launch:
+        # launch.py comes before the change of user: what it sets is kept across both execs, and
+        # another user may be unable to read it, or the interpreter, in the test runner's folders.
         cmd = [sys.executable, "-B", os.path.join(HERE, "launch.py"), json.dumps(launch), "--"] + cmd
     return cmd
+
+
+_copies = {}  # program -> its copy that every user may run
+_copies_lock = threading.Lock()
+
+
+def copy_for_all_users(program):
+    """A copy of `program` in a folder of its own (mode 0755) that every user may enter and run
+    it from, made once per program and removed when the tests end. The program may lie in a
+    folder that only its owner may enter, such as a checkout under /root."""
+    with _copies_lock:
+        if program not in _copies:
+            folder = tempfile.mkdtemp(prefix="quizkonfig-e2e-program-")
+            atexit.register(shutil.rmtree, folder, ignore_errors=True)
+            os.chmod(folder, 0o755)
+            copy = os.path.join(folder, os.path.basename(program))
+            shutil.copyfile(program, copy)
+            os.chmod(copy, 0o755)
+            _copies[program] = copy
+        return _copies[program]
+
+
+def as_user(ctx: Context, uid, groups=()):
+    """The context that runs the program as `uid` (root: `ctx` itself), in group nogroup and,
+    besides, `groups`, from a copy that this user may run."""
+    setpriv = shutil.which("setpriv")
+    if os.geteuid() != 0 or not setpriv:
+        raise Skip("needs root and setpriv to run the program as another user")
+    if uid == 0:
+        return ctx
+    extra = f"--groups={','.join(map(str, groups))}" if groups else "--clear-groups"
+    return dataclasses.replace(ctx, program=copy_for_all_users(ctx.program),
+                               user=[setpriv, f"--reuid={uid}", f"--regid={NOBODY}", extra])
 
 
 def run(ctx: Context, cwd: str, stdin=b"", launch=None, prefix=(), timeout=DEFAULT_TIMEOUT):

@@ -11,26 +11,13 @@ import tempfile
 import time
 
 import reference as ref
-from harness import (STAMP, Failure, Folder, Result, Skip, add_case, case, command, compare,
-                     expect, run)
+from harness import (NOBODY, STAMP, Failure, Folder, Result, Skip, add_case, as_user, case,
+                     command, compare, expect, run)
 from test_dialogue import OLD_FILES, lines, need, quiz, single, text
 from test_system import BEFORE_SAVING, FINISHED, SESSION, big_session, saving_fails, write_old
 
-NOBODY = 65534  # user nobody, and group nogroup
 OTHER_GROUP = 4321  # a group that only the cases below give anyone
 TEMP_NAME = re.compile(r"\.(config\.js|bildeliste\.txt)\..+\.tmp")
-
-
-def as_user(uid, groups=()):
-    """The command prefix that runs the program as `uid` (root: none), in group nogroup and,
-    besides, `groups`."""
-    setpriv = shutil.which("setpriv")
-    if os.geteuid() != 0 or not setpriv:
-        raise Skip("needs root and setpriv to run the program as another user")
-    if uid == 0:
-        return []
-    extra = f"--groups={','.join(map(str, groups))}" if groups else "--clear-groups"
-    return [setpriv, f"--reuid={uid}", f"--regid={NOBODY}", extra]
 
 
 def owner_and_mode(path):
@@ -49,7 +36,7 @@ def without_farewell(expected):
 def folder_not_read(ctx):
     """Mode 0333: each file is renamed into place, and that the folder cannot then be opened to
     be flushed is no failure; bildeliste.txt is written too."""
-    prefix = as_user(NOBODY)
+    nobody = as_user(ctx, NOBODY)
     for old in (True, False):
         with Folder() as folder:
             if old:
@@ -59,7 +46,7 @@ def folder_not_read(ctx):
             os.chown(folder.path, NOBODY, NOBODY)
             os.chmod(folder.path, 0o333)
             before = folder.snapshot()
-            result = run(ctx, folder.path, SESSION, prefix=prefix)
+            result = run(nobody, folder.path, SESSION)
             expect(compare(result, FINISHED.stdout, 0, None, before, FINISHED.files, folder),
                    "over old files" if old else "in an empty folder")
 
@@ -94,7 +81,7 @@ IN_PLACE = {
 def register_in_place():
     for name, (modes, limit, error, after) in IN_PLACE.items():
         def check(ctx, modes=modes, limit=limit, error=error, after=after):
-            prefix = as_user(NOBODY)
+            nobody = as_user(ctx, NOBODY)
             data, expected = in_place_session()
             with Folder() as folder:
                 for file, mode in modes.items():
@@ -102,8 +89,7 @@ def register_in_place():
                     os.chown(folder.join(file), NOBODY, NOBODY)
                 os.chmod(folder.path, 0o555)
                 inodes = {file: os.stat(folder.join(file)).st_ino for file in modes}
-                result = run(ctx, folder.path, data, prefix=prefix,
-                             launch={"fsize": limit} if limit else None)
+                result = run(nobody, folder.path, data, launch={"fsize": limit} if limit else None)
                 stdout = expected.stdout if error is None else without_farewell(expected)
                 expect(compare(result, stdout, 0 if error is None else 1, error, {},
                                after(expected.files), folder))
@@ -139,7 +125,7 @@ SECOND_SESSION = lines(*quiz("Andre runde", text("Hvem eier filene?", ["Læreren
 def register_owners():
     for name, ((uid, groups), old, new) in OWNERS.items():
         def check(ctx, uid=uid, groups=groups, old=old, new=new):
-            prefix = as_user(uid, groups)
+            saver = as_user(ctx, uid, groups)
             with Folder() as folder:
                 os.chown(folder.path, NOBODY, NOBODY)
                 os.chmod(folder.path, 0o755)
@@ -148,7 +134,7 @@ def register_owners():
                     os.chown(folder.join(file), old[0], old[1])
                     os.chmod(folder.join(file), old[2])  # after chown, which may clear bits
                 before = folder.snapshot()
-                result = run(ctx, folder.path, SESSION, prefix=prefix)
+                result = run(saver, folder.path, SESSION)
                 expect(compare(result, FINISHED.stdout, 0, None, before, FINISHED.files, folder))
                 for file in OLD_FILES:
                     got = owner_and_mode(folder.join(file))
@@ -158,7 +144,7 @@ def register_owners():
                     # The folder's owner can go on saving the quiz.
                     second = ref.run(SECOND_SESSION)
                     before = folder.snapshot()
-                    result = run(ctx, folder.path, SECOND_SESSION, prefix=as_user(NOBODY))
+                    result = run(as_user(ctx, NOBODY), folder.path, SECOND_SESSION)
                     expect(compare(result, second.stdout, 0, None, before, second.files, folder),
                            "the folder's owner saving after root")
         add_case(f"save/owner-and-group/{name}", check, linux_only=True)

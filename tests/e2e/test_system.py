@@ -13,8 +13,8 @@ import termios
 import time
 
 import reference as ref
-from harness import (Failure, Folder, Result, Skip, add_case, case, command, compare, diff, expect,
-                     run, shell_line)
+from harness import (NOBODY, Failure, Folder, Result, Skip, add_case, as_user, case, command,
+                     compare, diff, expect, run, shell_line)
 from test_dialogue import OLD_FILES, check_session, lines, multiple, need, quiz, single, text
 
 SESSION = lines(*quiz("Geografi",
@@ -296,12 +296,11 @@ def stdout_full(ctx):
 
 # --- Files that cannot be written ------------------------------------------------------------
 
-def saving_fails(ctx, folder, error, after=None, launch=None, prefix=(), data=SESSION,
-                 stdout=BEFORE_SAVING):
+def saving_fails(ctx, folder, error, after=None, launch=None, data=SESSION, stdout=BEFORE_SAVING):
     """Runs a finished session whose saving must fail with `error`: the dialogue up to the
     farewell, no farewell, exit status 1, and the folder as before apart from `after`."""
     before = folder.snapshot()
-    result = run(ctx, folder.path, data, launch=launch, prefix=prefix)
+    result = run(ctx, folder.path, data, launch=launch)
     expect(compare(result, stdout, 1, error, before, after, folder))
 
 
@@ -345,16 +344,13 @@ DENIED = {
 def register_denied():
     for name, (folder_mode, old_modes, error) in DENIED.items():
         def check(ctx, folder_mode=folder_mode, old_modes=old_modes, error=error):
-            setpriv = shutil.which("setpriv")
-            if os.geteuid() != 0 or not setpriv:
-                raise Skip("needs root and setpriv to run the program as user nobody")
+            nobody = as_user(ctx, NOBODY)
             with Folder() as folder:
                 for file, mode in old_modes.items():
                     folder.write(file, OLD_FILES[file], mode)
-                    os.chown(folder.join(file), 65534, 65534)
+                    os.chown(folder.join(file), NOBODY, NOBODY)
                 os.chmod(folder.path, folder_mode)
-                saving_fails(ctx, folder, error,
-                             prefix=[setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"])
+                saving_fails(nobody, folder, error)
                 for file, mode in old_modes.items():
                     need(os.stat(folder.join(file)).st_mode & 0o7777 == mode, f"{file}: mode changed")
                 os.chmod(folder.path, 0o700)
@@ -552,15 +548,12 @@ def long_device(ctx):
 def long_denied(ctx):
     """No temporary file can be made beside the files, which may be written: each is written in
     place, over many writes."""
-    setpriv = shutil.which("setpriv")
-    if os.geteuid() != 0 or not setpriv:
-        raise Skip("needs root and setpriv to run the program as user nobody")
+    nobody = as_user(ctx, NOBODY)
     with Folder() as folder:
         write_old(folder, 0o666)
         os.chmod(folder.path, 0o555)
         before = folder.snapshot()
-        result = run(ctx, folder.path, LONG,
-                     prefix=[setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"])
+        result = run(nobody, folder.path, LONG)
         expect(compare(result, LONG_FINISHED.stdout, 0, None, before, LONG_FINISHED.files, folder))
         os.chmod(folder.path, 0o700)
 
