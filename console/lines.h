@@ -4,9 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "console/number.h"
+#include "console/utf16.h"
 
 // The longest line that can be read, counted with its line end.
 constexpr size_t lineLimit = 64 * 1024;
@@ -30,6 +32,29 @@ struct CutResult {
 // either. Once `inputEnded`, what is left is the last line (one trailing CR dropped).
 CutResult cutLine(std::string_view pending, bool inputEnded);
 
+// How the input is written, as its first bytes say. A teacher's answer file may come from
+// Notepad as UTF-8 with a byte-order mark, or from PowerShell 5 as UTF-16; anything without a
+// mark is taken byte for byte.
+enum class InputForm {
+    undecided,   // too few bytes yet: they could still be the start of a mark
+    plain,       // no mark: the bytes as they are
+    utf8Marked,  // EF BB BF, then the bytes as they are
+    utf16le,     // FF FE, then UTF-16 with the low byte of each unit first
+    utf16be,     // FE FF, then UTF-16 with the high byte first
+};
+
+// The form of an input that starts with `start`; `inputEnded` when nothing more will come.
+InputForm inputForm(std::string_view start, bool inputEnded);
+
+// UTF-16 input on its way to the line reader: converted a read at a time, then handed out in
+// whatever pieces the reader has room for.
+struct Utf16Input {
+    Utf16Bytes bytes;
+    std::string ready;  // converted, not yet handed out from `taken` on
+    size_t taken = 0;
+    bool ended = false;  // standard input has ended and is not read again
+};
+
 // Why a reader hands out no more lines.
 enum class InputStop { none, ended, tooLong };
 
@@ -40,6 +65,8 @@ struct LineReader {
     size_t end = 0;
     bool inputEnded = false;
     InputStop stop = InputStop::none;
+    InputForm form = InputForm::undecided;  // plain, utf16le or utf16be once decided
+    Utf16Input utf16;
 };
 
 // Waits for the next line and sets `line` to its text, which stays valid until the next read.

@@ -37,6 +37,22 @@ void utf16ToUtf8(Utf16Decoder& state, std::u16string_view units, std::string& ou
 // The input has ended: a high surrogate still waiting becomes U+FFFD.
 void finishUtf16(Utf16Decoder& state, std::string& out);
 
+// A file written as UTF-16 (Notepad's "Unicode", PowerShell 5's `>`), read as bytes: the order of
+// the two bytes of a unit, which its byte-order mark gave, and what a read left unfinished.
+struct Utf16Bytes {
+    bool bigEndian = false;
+    bool halfUnit = false;  // a read ended between the two bytes of a unit
+    uint8_t firstByte = 0;  // ... and this is the first of them
+    Utf16Decoder units;
+};
+
+// Appends the UTF-8 of `bytes` to `out`, as utf16ToUtf8 does for units. The byte-order mark is
+// not part of `bytes`; a unit or a surrogate pair cut off at the end waits in `state`.
+void utf16BytesToUtf8(Utf16Bytes& state, std::string_view bytes, std::string& out);
+
+// The input has ended: a high surrogate still waiting and an odd last byte each become U+FFFD.
+void finishUtf16Bytes(Utf16Bytes& state, std::string& out);
+
 // The character with which the author ends the input on a Windows console (Ctrl+Z).
 constexpr char16_t consoleEnd = 0x1A;
 

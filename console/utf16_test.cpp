@@ -4,6 +4,8 @@
 
 #include <vector>
 
+using namespace std::string_literals;
+
 namespace {
 
 std::u16string toUtf16(const std::vector<std::string>& pieces) {
@@ -128,6 +130,104 @@ TEST(Utf16ToUtf8, ConvertsPiecesAndReplacesLoneSurrogates) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(hex(toUtf8(c.pieces, c.finish)), hex(c.expected));
     }
+}
+
+// UTF-16 as a file holds it: each unit as two bytes, low byte first unless `bigEndian`.
+std::string fileBytes(std::u16string_view units, bool bigEndian) {
+    std::string bytes;
+    for (char16_t unit : units) {
+        char high = static_cast<char>(unit >> 8);
+        char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+std::string fromFile(const std::vector<std::string>& pieces, bool bigEndian) {
+    Utf16Bytes state;
+    state.bigEndian = bigEndian;
+    std::string out;
+    for (const std::string& piece : pieces)
+        utf16BytesToUtf8(state, piece, out);
+    finishUtf16Bytes(state, out);
+    return out;
+}
+
+TEST(Utf16BytesToUtf8, ReadsBothByteOrdersAndReplacesWhatCannotBeDecoded) {
+    struct Case {
+        const char* name;
+        std::u16string units;
+        std::string tail;  // bytes after the units: an odd last byte
+        std::string expected;
+    } cases[] = {
+        {"answers with CR LF", u"j\r\nT\r\n", "", "j\r\nT\r\n"},
+        {"norwegian letters", u"bl\u00E5b\u00E6r \u00D8", "",
+         "bl\xC3\xA5"
+         "b\xC3\xA6r \xC3\x98"},
+        {"outside the basic plane", u"\xD83D\xDE00", "", "\xF0\x9F\x98\x80"},
+        {"units that are zero bytes in half", u"\u0100\u00FF\u0000"s, "",
+         "\xC4\x80\xC3\xBF"s + '\0'},
+        {"Ctrl+Z stays a character",
+         u"a\x1A"
+         u"b",
+         "",
+         "a\x1A"
+         "b"},
+        {"lone high surrogate", u"\xD83Dx", "", "\xEF\xBF\xBDx"},
+        {"lone low surrogate", u"x\xDE00", "", "x\xEF\xBF\xBD"},
+        {"high surrogate at the end", u"x\xD83D", "", "x\xEF\xBF\xBD"},
+        {"odd last byte", u"ok", "A", "ok\xEF\xBF\xBD"},
+        {"high surrogate and an odd last byte", u"\xD83D", "\x3D", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"a mark further on is a character",
+         u"\xFEFF"
+         u"a",
+         "",
+         "\xEF\xBB\xBF"
+         "a"},
+    };
+    for (const Case& c : cases) {
+        for (bool bigEndian : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (bigEndian ? ", big-endian" : ", little-endian"));
+            EXPECT_EQ(hex(fromFile({fileBytes(c.units, bigEndian) + c.tail}, bigEndian)),
+                      hex(c.expected));
+        }
+    }
+}
+
+TEST(Utf16BytesToUtf8, AnySplitGivesTheSameText) {
+    // Each split point falls, somewhere, between the bytes of a unit, between the two units of
+    // a pair, and on the odd last byte.
+    const std::u16string units = u"Sp\u00F8rsm\u00E5l \xD83D\xDE00\r\n\xDE00\xD83D.";
+    for (bool bigEndian : {false, true}) {
+        const std::string bytes = fileBytes(units, bigEndian) + "x";
+        const std::string whole = fromFile({bytes}, bigEndian);
+        ASSERT_EQ(hex(whole), hex("Sp\xC3\xB8rsm\xC3\xA5l \xF0\x9F\x98\x80\r\n"
+                                  "\xEF\xBF\xBD\xEF\xBF\xBD.\xEF\xBF\xBD"));
+        for (size_t first = 0; first <= bytes.size(); ++first) {
+            for (size_t second = first; second <= bytes.size(); ++second) {
+                SCOPED_TRACE("split at " + std::to_string(first) + " and " +
+                             std::to_string(second) + (bigEndian ? ", big-endian" : ""));
+                std::string got =
+                    fromFile({bytes.substr(0, first), bytes.substr(first, second - first),
+                              bytes.substr(second)},
+                             bigEndian);
+                ASSERT_EQ(hex(got), hex(whole));
+            }
+        }
+    }
+}
+
+TEST(Utf16BytesToUtf8, LongReadsComeOutWhole) {
+    // More units than one batch of the conversion, with a pair across the batches' border.
+    std::u16string units(1023, u'\u00E5');
+    units += u"\xD83D\xDE00";
+    units += std::u16string(3000, u'a');
+    std::string expected;
+    for (int i = 0; i < 1023; ++i)
+        expected += "\xC3\xA5";
+    expected += "\xF0\x9F\x98\x80" + std::string(3000, 'a');
+    EXPECT_EQ(fromFile({fileBytes(units, false)}, false), expected);
 }
 
 struct ConsoleCase {
