@@ -16,7 +16,7 @@ CutResult cutLine(std::string_view pending, bool inputEnded) {
     // A line without its line feed fills the whole buffer: it cannot be read.
     if (pending.size() >= lineLimit) return {Cut::tooLong};
     if (!inputEnded) return {Cut::needMore};
-    if (pending.empty()) return {Cut::none};
+    if (pending.empty()) return {Cut::inputEnded};
     size_t length = pending.back() == '\r' ? pending.size() - 1 : pending.size();
     return {Cut::line, length, pending.size()};
 }
@@ -92,7 +92,7 @@ void settleForm(LineReader& in) {
 }  // namespace
 
 bool readLine(LineReader& in, std::string_view& line) {
-    while (in.stop == InputStop::none) {
+    while (in.stop == InputStop::reading) {
         std::string_view pending(in.buffer.get() + in.begin, in.end - in.begin);
         // Until the first bytes say how the input is written, no line is cut from them.
         CutResult cut = in.form == InputForm::undecided ? CutResult{Cut::needMore}
@@ -105,7 +105,7 @@ bool readLine(LineReader& in, std::string_view& line) {
             case Cut::tooLong:
                 in.stop = InputStop::tooLong;
                 break;
-            case Cut::none:
+            case Cut::inputEnded:
                 in.stop = InputStop::ended;
                 break;
             case Cut::needMore: {

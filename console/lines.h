@@ -2,12 +2,10 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "console/number.h"
 #include "console/utf16.h"
 
 // The longest line that can be read, counted with its line end.
@@ -15,10 +13,10 @@ constexpr size_t lineLimit = 64 * 1024;
 
 // How cutting the next line out of the bytes read so far turned out.
 enum class Cut {
-    line,      // a line is ready: `length` bytes of text, `consumed` bytes with its line end
-    needMore,  // no whole line yet: more input is needed
-    tooLong,   // the line does not fit within lineLimit
-    none,      // the input has ended and nothing is left
+    line,        // a line is ready: `length` bytes of text, `consumed` bytes with its line end
+    needMore,    // no whole line yet: more input is needed
+    tooLong,     // the line does not fit within lineLimit
+    inputEnded,  // the input has ended and nothing is left
 };
 
 struct CutResult {
@@ -56,7 +54,11 @@ struct Utf16Input {
 };
 
 // Why a reader hands out no more lines.
-enum class InputStop { none, ended, tooLong };
+enum class InputStop {
+    reading,  // it has not stopped: the next call reads on
+    ended,    // the input has ended
+    tooLong,  // a line did not fit within lineLimit
+};
 
 // One reader on standard input for the whole run; every answer is read through it.
 struct LineReader {
@@ -64,7 +66,7 @@ struct LineReader {
     size_t begin = 0;  // the bytes read but not yet handed out are buffer[begin, end)
     size_t end = 0;
     bool inputEnded = false;
-    InputStop stop = InputStop::none;
+    InputStop stop = InputStop::reading;
     InputForm form = InputForm::undecided;  // plain, utf16le or utf16be once decided
     Utf16Input utf16;
 };
@@ -73,29 +75,3 @@ struct LineReader {
 // Returns false when there is no line: the input has ended or the line is too long for the
 // limit; `stop` then says which, and every later call returns false at once without reading.
 bool readLine(LineReader& in, std::string_view& line);
-
-// Does the answer match a one-character code? Exactly one byte, the same byte: "J", "ja" and
-// " j" do not match "j".
-inline bool matches(std::string_view answer, char code) {
-    return answer.size() == 1 && answer[0] == code;
-}
-
-// Reads a line and converts it with parseNumber.
-inline bool readNumber(LineReader& in, int64_t& number) {
-    std::string_view line;
-    if (!readLine(in, line)) return false;
-    number = parseNumber(line);
-    return true;
-}
-
-// Reads lines until one that is a lone period, handing each earlier line, empty ones included,
-// to `add`. The period itself is not handed over. Returns false if the input stops first.
-template <class Add>
-bool readDotList(LineReader& in, Add add) {
-    std::string_view line;
-    while (readLine(in, line)) {
-        if (matches(line, '.')) return true;
-        add(line);
-    }
-    return false;
-}

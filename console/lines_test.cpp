@@ -218,26 +218,4 @@ TEST(LineReader, UnmarkedInputIsReadAsBefore) {
     EXPECT_EQ(line, "\xEFj");
 }
 
-TEST(Matches, OneExactByte) {
-    EXPECT_TRUE(matches("j", 'j'));
-    for (std::string_view answer : {"J", "ja", " j", "j ", "", "jj"}) {
-        EXPECT_FALSE(matches(answer, 'j')) << answer;
-    }
-}
-
-TEST(ReadDotList, EndsOnlyAtALonePeriod) {
-    useMemoryInput("a\n\n. \n..\n.\nafter\n", 7);
-    LineReader in;
-    Lines got;
-    EXPECT_TRUE(readDotList(in, [&](std::string_view line) { got.emplace_back(line); }));
-    EXPECT_EQ(got, (Lines{"a", "", ". ", ".."}));
-
-    useMemoryInput("a\nb\n", 7);
-    LineReader cut;
-    got.clear();
-    EXPECT_FALSE(readDotList(cut, [&](std::string_view line) { got.emplace_back(line); }));
-    EXPECT_EQ(got, (Lines{"a", "b"}));
-    EXPECT_EQ(cut.stop, InputStop::ended);
-}
-
 }  // namespace

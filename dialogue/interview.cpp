@@ -5,6 +5,7 @@
 
 #include "console/lines.h"
 #include "console/output.h"
+#include "dialogue/answers.h"
 #include "dialogue/entry.h"
 #include "model/quiz.h"
 #include "output/save.h"

@@ -6,9 +6,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "console/lines.h"
-#include "console/number.h"
-
 namespace {
 
 bool needsEscape(char c) {
@@ -107,9 +104,10 @@ void renderHeader(std::string& out, std::string_view title) {
 }
 
 bool renderQuestion(std::string& out, const quizSpm& q) {
-    bool single = matches(q.qType, 's');
-    bool multiple = matches(q.qType, 'm');
-    bool text = matches(q.qType, 't');
+    // The kind is the one letter exactly, as the dialogue took it: "S" or "s " is no kind.
+    bool single = q.qType == "s";
+    bool multiple = q.qType == "m";
+    bool text = q.qType == "t";
     if (!single && !multiple && !text) return false;
 
     out.append("theQuestions.push(new Question(");
