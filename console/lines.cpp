@@ -16,15 +16,87 @@ CutResult cutLine(std::string_view pending, bool inputEnded) {
     // A line without its line feed fills the whole buffer: it cannot be read.
     if (pending.size() >= lineLimit) return {Cut::tooLong};
     if (!inputEnded) return {Cut::needMore};
-    if (pending.empty()) return {Cut::none};
+    if (pending.empty()) return {Cut::inputEnded};
     size_t length = pending.back() == '\r' ? pending.size() - 1 : pending.size();
     return {Cut::line, length, pending.size()};
 }
 
+InputForm inputForm(std::string_view start, bool inputEnded) {
+    constexpr struct {
+        std::string_view mark;
+        InputForm form;
+    } marks[] = {
+        {"\xEF\xBB\xBF", InputForm::utf8Marked},
+        {"\xFF\xFE", InputForm::utf16le},
+        {"\xFE\xFF", InputForm::utf16be},
+    };
+    for (const auto& m : marks) {
+        if (start.starts_with(m.mark)) return m.form;
+    }
+    // A pipe may hand out one byte at a time: a start that a mark begins with is not yet plain.
+    for (const auto& m : marks) {
+        if (!inputEnded && m.mark.starts_with(start)) return InputForm::undecided;
+    }
+    return InputForm::plain;
+}
+
+namespace {
+
+// Hands out up to `room` bytes of converted UTF-16 input, reading and converting more when all
+// that was converted has been handed out. Returns 0 once the input has ended.
+size_t takeUtf16(Utf16Input& in, char* into, size_t room) {
+    // A read may end inside a unit or a surrogate pair and give nothing yet: read again.
+    while (in.taken == in.ready.size() && !in.ended) {
+        in.ready.clear();
+        in.taken = 0;
+        char raw[16 * 1024];
+        size_t got = readInput(raw, sizeof raw);
+        if (got == 0) {
+            in.ended = true;
+            finishUtf16Bytes(in.bytes, in.ready);
+        } else {
+            utf16BytesToUtf8(in.bytes, {raw, got}, in.ready);
+        }
+    }
+    size_t count = std::min(room, in.ready.size() - in.taken);
+    std::memcpy(into, in.ready.data() + in.taken, count);
+    in.taken += count;
+    return count;
+}
+
+// Looks at the first bytes read, still all in the buffer, once there are enough of them.
+void settleForm(LineReader& in) {
+    std::string_view start(in.buffer.get() + in.begin, in.end - in.begin);
+    in.form = inputForm(start, in.inputEnded);
+    switch (in.form) {
+        case InputForm::undecided:
+        case InputForm::plain:
+            break;
+        case InputForm::utf8Marked:
+            // The rest is read as it comes, exactly as input without the mark.
+            in.begin += 3;
+            in.form = InputForm::plain;
+            break;
+        case InputForm::utf16le:
+        case InputForm::utf16be:
+            // What came after the mark is converted first; from here on the buffer holds
+            // UTF-8, and the line limit counts its bytes. (A mark is recognised as soon as
+            // its bytes are in, so the input has not ended yet.)
+            in.utf16.bytes.bigEndian = in.form == InputForm::utf16be;
+            utf16BytesToUtf8(in.utf16.bytes, start.substr(2), in.utf16.ready);
+            in.begin = in.end = 0;
+            break;
+    }
+}
+
+}  // namespace
+
 bool readLine(LineReader& in, std::string_view& line) {
-    while (in.stop == InputStop::none) {
+    while (in.stop == InputStop::reading) {
         std::string_view pending(in.buffer.get() + in.begin, in.end - in.begin);
-        CutResult cut = cutLine(pending, in.inputEnded);
+        // Until the first bytes say how the input is written, no line is cut from them.
+        CutResult cut = in.form == InputForm::undecided ? CutResult{Cut::needMore}
+                                                        : cutLine(pending, in.inputEnded);
         switch (cut.kind) {
             case Cut::line:
                 line = pending.substr(0, cut.length);
@@ -33,7 +105,7 @@ bool readLine(LineReader& in, std::string_view& line) {
             case Cut::tooLong:
                 in.stop = InputStop::tooLong;
                 break;
-            case Cut::none:
+            case Cut::inputEnded:
                 in.stop = InputStop::ended;
                 break;
             case Cut::needMore: {
@@ -43,9 +115,13 @@ bool readLine(LineReader& in, std::string_view& line) {
                 in.end = pending.size();
                 // The author has to see the prompt before we wait for the answer.
                 flushOutput();
-                size_t got = readInput(in.buffer.get() + in.end, lineLimit - in.end);
+                char* into = in.buffer.get() + in.end;
+                size_t room = lineLimit - in.end;
+                bool utf16 = in.form == InputForm::utf16le || in.form == InputForm::utf16be;
+                size_t got = utf16 ? takeUtf16(in.utf16, into, room) : readInput(into, room);
                 if (got == 0) in.inputEnded = true;
                 in.end += got;
+                if (in.form == InputForm::undecided) settleForm(in);
                 break;
             }
         }

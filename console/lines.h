@@ -2,21 +2,21 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
-#include "console/number.h"
+#include "console/utf16.h"
 
 // The longest line that can be read, counted with its line end.
 constexpr size_t lineLimit = 64 * 1024;
 
 // How cutting the next line out of the bytes read so far turned out.
 enum class Cut {
-    line,      // a line is ready: `length` bytes of text, `consumed` bytes with its line end
-    needMore,  // no whole line yet: more input is needed
-    tooLong,   // the line does not fit within lineLimit
-    none,      // the input has ended and nothing is left
+    line,        // a line is ready: `length` bytes of text, `consumed` bytes with its line end
+    needMore,    // no whole line yet: more input is needed
+    tooLong,     // the line does not fit within lineLimit
+    inputEnded,  // the input has ended and nothing is left
 };
 
 struct CutResult {
@@ -30,8 +30,35 @@ struct CutResult {
 // either. Once `inputEnded`, what is left is the last line (one trailing CR dropped).
 CutResult cutLine(std::string_view pending, bool inputEnded);
 
+// How the input is written, as its first bytes say. A teacher's answer file may come from
+// Notepad as UTF-8 with a byte-order mark, or from PowerShell 5 as UTF-16; anything without a
+// mark is taken byte for byte.
+enum class InputForm {
+    undecided,   // too few bytes yet: they could still be the start of a mark
+    plain,       // no mark: the bytes as they are
+    utf8Marked,  // EF BB BF, then the bytes as they are
+    utf16le,     // FF FE, then UTF-16 with the low byte of each unit first
+    utf16be,     // FE FF, then UTF-16 with the high byte first
+};
+
+// The form of an input that starts with `start`; `inputEnded` when nothing more will come.
+InputForm inputForm(std::string_view start, bool inputEnded);
+
+// UTF-16 input on its way to the line reader: converted a read at a time, then handed out in
+// whatever pieces the reader has room for.
+struct Utf16Input {
+    Utf16Bytes bytes;
+    std::string ready;  // converted, not yet handed out from `taken` on
+    size_t taken = 0;
+    bool ended = false;  // standard input has ended and is not read again
+};
+
 // Why a reader hands out no more lines.
-enum class InputStop { none, ended, tooLong };
+enum class InputStop {
+    reading,  // it has not stopped: the next call reads on
+    ended,    // the input has ended
+    tooLong,  // a line did not fit within lineLimit
+};
 
 // One reader on standard input for the whole run; every answer is read through it.
 struct LineReader {
@@ -39,36 +66,12 @@ struct LineReader {
     size_t begin = 0;  // the bytes read but not yet handed out are buffer[begin, end)
     size_t end = 0;
     bool inputEnded = false;
-    InputStop stop = InputStop::none;
+    InputStop stop = InputStop::reading;
+    InputForm form = InputForm::undecided;  // plain, utf16le or utf16be once decided
+    Utf16Input utf16;
 };
 
 // Waits for the next line and sets `line` to its text, which stays valid until the next read.
 // Returns false when there is no line: the input has ended or the line is too long for the
 // limit; `stop` then says which, and every later call returns false at once without reading.
 bool readLine(LineReader& in, std::string_view& line);
-
-// Does the answer match a one-character code? Exactly one byte, the same byte: "J", "ja" and
-// " j" do not match "j".
-inline bool matches(std::string_view answer, char code) {
-    return answer.size() == 1 && answer[0] == code;
-}
-
-// Reads a line and converts it with parseNumber.
-inline bool readNumber(LineReader& in, int64_t& number) {
-    std::string_view line;
-    if (!readLine(in, line)) return false;
-    number = parseNumber(line);
-    return true;
-}
-
-// Reads lines until one that is a lone period, handing each earlier line, empty ones included,
-// to `add`. The period itself is not handed over. Returns false if the input stops first.
-template <class Add>
-bool readDotList(LineReader& in, Add add) {
-    std::string_view line;
-    while (readLine(in, line)) {
-        if (matches(line, '.')) return true;
-        add(line);
-    }
-    return false;
-}

@@ -97,26 +97,125 @@ TEST(LineReader, ReadsInLargePieces) {
     EXPECT_LE(memoryInputReads(), 3u);  // 50,000 bytes fit in one read of the buffer
 }
 
-TEST(Matches, OneExactByte) {
-    EXPECT_TRUE(matches("j", 'j'));
-    for (std::string_view answer : {"J", "ja", " j", "j ", "", "jj"}) {
-        EXPECT_FALSE(matches(answer, 'j')) << answer;
+TEST(InputForm, DecidesOnlyWhenTheStartCanNoLongerChange) {
+    struct Case {
+        std::string start;
+        bool ended;
+        InputForm form;
+    } cases[] = {
+        {"", false, InputForm::undecided},
+        {"", true, InputForm::plain},
+        {"j\n", false, InputForm::plain},
+        {"\xEF", false, InputForm::undecided},
+        {"\xEF\xBB", false, InputForm::undecided},
+        {"\xEF\xBB", true, InputForm::plain},
+        {"\xEF\xBBj", false, InputForm::plain},
+        {"\xEF\xBF\xBD", false, InputForm::plain},
+        {"\xEF\xBB\xBF", false, InputForm::utf8Marked},
+        {"\xEF\xBB\xBFj\n", true, InputForm::utf8Marked},
+        {"\xFF", false, InputForm::undecided},
+        {"\xFF", true, InputForm::plain},
+        {"\xFF\xFE", false, InputForm::utf16le},
+        {"\xFF\xFF", false, InputForm::plain},
+        {"\xFE", false, InputForm::undecided},
+        {"\xFE\xFF", true, InputForm::utf16be},
+        {"\xFE\xFE", false, InputForm::plain},
+        {"\xBB\xBF", false, InputForm::plain},
+        {"j\xFF\xFE", false, InputForm::plain},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(inputForm(c.start, c.ended), c.form)
+            << "start \"" << c.start << "\"" << (c.ended ? ", ended" : "");
     }
 }
 
-TEST(ReadDotList, EndsOnlyAtALonePeriod) {
-    useMemoryInput("a\n\n. \n..\n.\nafter\n", 7);
-    LineReader in;
-    Lines got;
-    EXPECT_TRUE(readDotList(in, [&](std::string_view line) { got.emplace_back(line); }));
-    EXPECT_EQ(got, (Lines{"a", "", ". ", ".."}));
+// `text` as a UTF-16 file holds it, byte-order mark first.
+std::string utf16File(std::u16string_view text, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t unit : text) {
+        char high = static_cast<char>(unit >> 8);
+        char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
 
-    useMemoryInput("a\nb\n", 7);
-    LineReader cut;
-    got.clear();
-    EXPECT_FALSE(readDotList(cut, [&](std::string_view line) { got.emplace_back(line); }));
-    EXPECT_EQ(got, (Lines{"a", "b"}));
-    EXPECT_EQ(cut.stop, InputStop::ended);
+TEST(LineReader, ReadsAnswerFilesWithAByteOrderMark) {
+    const Lines answers = {"j", "Blåbær 🍓", "a\x1A", ""};
+    const std::u16string text = u"j\r\nBlåbær 🍓\r\na\x1A\r\n\r\n";
+    struct Case {
+        const char* name;
+        std::string input;
+        Lines lines;
+    } cases[] = {
+        {"UTF-8 with a mark", "\xEF\xBB\xBFj\r\nBlåbær 🍓\r\na\x1A\r\n\r\n", answers},
+        {"UTF-16 little-endian", utf16File(text, false), answers},
+        {"UTF-16 big-endian", utf16File(text, true), answers},
+        {"only a UTF-8 mark", "\xEF\xBB\xBF", {}},
+        {"only a UTF-16 mark", "\xFF\xFE", {}},
+        {"a UTF-8 mark is dropped once", "\xEF\xBB\xBF\xEF\xBB\xBFj\n", {"\xEF\xBB\xBFj"}},
+        {"a UTF-16 mark is dropped once", utf16File(u"\xFEFFj", false), {"\xEF\xBB\xBFj"}},
+        {"UTF-16 last line without a line end, an odd byte after it",
+         utf16File(u"j\r\nx", true) + "\x41",
+         {"j", "x\xEF\xBF\xBD"}},
+        {"UTF-16 last unit cut in half", utf16File(u"j", false) + "\x0A", {"j\xEF\xBF\xBD"}},
+        {"UTF-16 half a pair at the end", utf16File(u"j\n\xD83C", false), {"j", "\xEF\xBF\xBD"}},
+        // Starts that a mark would begin with, and then not, stay as they are.
+        {"EF BB without BF", "\xEF\xBBj\n", {"\xEF\xBBj"}},
+        {"EF BB and the end", "\xEF\xBB", {"\xEF\xBB"}},
+        {"FF alone", "\xFF", {"\xFF"}},
+        {"FE and a line end", "\xFE\n\xFF\xFE\n", {"\xFE", "\xFF\xFE"}},
+        {"a mark after the start", "j\n\xEF\xBB\xBFx\n", {"j", "\xEF\xBB\xBFx"}},
+    };
+    for (const Case& c : cases) {
+        for (size_t chunk : {size_t{1}, size_t{2}, size_t{3}, size_t{5}, size_t{100000}}) {
+            Read read = readAll(c.input, chunk);
+            EXPECT_EQ(read.lines, c.lines) << c.name << ", chunk " << chunk;
+            EXPECT_EQ(read.stop, InputStop::ended) << c.name << ", chunk " << chunk;
+            EXPECT_FALSE(memoryInputReadAfterEnd()) << c.name << ", chunk " << chunk;
+        }
+    }
+}
+
+TEST(LineReader, LimitCountsTheConvertedBytesOfUtf16) {
+    // 32,767 units of ø are 65,534 bytes of UTF-8: with a letter more and the line feed, the
+    // longest line that fits; in UTF-16 the same line is 65,538 bytes.
+    const std::u16string longest = std::u16string(32767, u'\u00F8') + u"x";
+    std::string longestUtf8;
+    for (int i = 0; i < 32767; ++i)
+        longestUtf8 += "\xC3\xB8";
+    longestUtf8 += "x";
+    for (bool bigEndian : {false, true}) {
+        for (size_t chunk : {size_t{1}, size_t{4095}, size_t{100000}}) {
+            SCOPED_TRACE("chunk " + std::to_string(chunk) + (bigEndian ? ", big-endian" : ""));
+            EXPECT_EQ(readAll(utf16File(longest + u"\nnext\n", bigEndian), chunk).lines,
+                      (Lines{longestUtf8, "next"}));
+            EXPECT_EQ(readAll(utf16File(longest + u"\r\n", bigEndian), chunk).stop,
+                      InputStop::tooLong);
+            Read tooLong = readAll(utf16File(u"a\n" + longest + u"y\nnext\n", bigEndian), chunk);
+            EXPECT_EQ(tooLong.lines, Lines{"a"});
+            EXPECT_EQ(tooLong.stop, InputStop::tooLong);
+        }
+    }
+}
+
+TEST(LineReader, UnmarkedInputIsReadAsBefore) {
+    // A first read that could begin a mark waits for more; any other start costs no extra read.
+    std::string input;
+    for (int i = 0; i < 10000; ++i)
+        input += "line\n";
+    useMemoryInput(input, std::vector<size_t>{1, 1 << 20});
+    LineReader in;
+    std::string_view line;
+    ASSERT_TRUE(readLine(in, line));
+    EXPECT_EQ(line, "line");
+    EXPECT_EQ(memoryInputReads(), 2u);  // "l" decides at once; the rest comes in one read
+
+    useMemoryInput("\xEFj\n", 1);
+    LineReader waits;
+    ASSERT_TRUE(readLine(waits, line));
+    EXPECT_EQ(line, "\xEFj");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "console/output.h"
 
-#include "console/number.h"
+#include <charconv>
+
 #include "console/streams.h"
 
 // Zeroed with the program's other static memory: no code runs at start to set it up.
@@ -17,7 +18,9 @@ void putFlushing(std::string_view text) {
 }
 
 void putNumber(int64_t value) {
-    put(decimal(value).view());
+    char digits[24];
+    put({digits,
+         static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits)});
 }
 
 void flushOutput() {

@@ -25,8 +25,8 @@ struct Input : Stream {
 };
 
 struct Output : Stream {
-    Utf8Decoder decoder;  // a UTF-8 sequence that the last write ended inside
-    std::u16string wide;  // the converted text of one write, kept to save allocations
+    std::string held;   // the start of a UTF-8 sequence that the last write ended inside
+    std::wstring wide;  // the converted text of one write, kept to save allocations
 };
 
 template <class S>
@@ -191,10 +191,34 @@ void writeToFile(HANDLE handle, std::string_view bytes) {
     }
 }
 
+// The UTF-16 of `bytes` in `wide`; what is not UTF-8 becomes U+FFFD, as the system converts it.
+void toWide(std::string_view bytes, std::wstring& wide) {
+    wide.clear();
+    if (bytes.empty()) return;
+    // What the program writes at once is a prompt or a piece of at most 64 KiB, or one of the
+    // author's texts, itself within the line limit: far from the range of an int.
+    int size = static_cast<int>(bytes.size());
+    int units = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, nullptr, 0);
+    wide.resize(static_cast<size_t>(units));
+    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, wide.data(), units);
+}
+
 void writeToConsole(Output& out, std::string_view bytes) {
-    out.wide.clear();
-    utf8ToUtf16(out.decoder, bytes, out.wide);
-    std::u16string_view rest = out.wide;
+    // The output is flushed between whole texts, but an author's text may end in the first
+    // bytes of a character whose rest begins the next one: those bytes wait for the next write,
+    // so that the console gets the character whole, as from one write.
+    std::string_view text = bytes;
+    if (!out.held.empty()) {
+        out.held.append(bytes);
+        text = out.held;
+    }
+    char tail[4];
+    size_t keep = incompleteUtf8Tail(text);
+    text.copy(tail, keep, text.size() - keep);
+    text.remove_suffix(keep);
+    toWide(text, out.wide);
+    out.held.assign(tail, keep);
+    std::wstring_view rest = out.wide;
     while (!rest.empty()) {
         // Older consoles refuse very large writes; a pair of surrogates is never cut in two.
         size_t size = std::min<size_t>(rest.size(), 8192);
@@ -235,10 +259,9 @@ void prepareStreams() {
 
 void titleOwnWindow(std::string_view title) {
     if (!ownWindow) return;
-    Utf8Decoder decoder;
-    std::u16string wide;
-    utf8ToUtf16(decoder, title, wide);
-    SetConsoleTitleW(reinterpret_cast<const wchar_t*>(wide.c_str()));
+    std::wstring wide;
+    toWide(title, wide);
+    SetConsoleTitleW(wide.c_str());
 }
 
 void waitInOwnWindow(std::string_view prompt) {

@@ -4,15 +4,9 @@
 
 #include <vector>
 
-namespace {
+using namespace std::string_literals;
 
-std::u16string toUtf16(const std::vector<std::string>& pieces) {
-    Utf8Decoder state;
-    std::u16string out;
-    for (const std::string& piece : pieces)
-        utf8ToUtf16(state, piece, out);
-    return out;
-}
+namespace {
 
 std::string toUtf8(const std::vector<std::u16string>& pieces, bool finish) {
     Utf16Decoder state;
@@ -23,16 +17,6 @@ std::string toUtf8(const std::vector<std::u16string>& pieces, bool finish) {
     return out;
 }
 
-std::string hex(std::u16string_view units) {
-    std::string text;
-    char one[8];
-    for (char16_t unit : units) {
-        snprintf(one, sizeof one, "%04X ", static_cast<unsigned>(unit));
-        text += one;
-    }
-    return text;
-}
-
 std::string hex(std::string_view bytes) {
     std::string text;
     char one[8];
@@ -41,57 +25,6 @@ std::string hex(std::string_view bytes) {
         text += one;
     }
     return text;
-}
-
-struct ToUtf16Case {
-    const char* name;
-    std::vector<std::string> pieces;
-    std::u16string expected;
-};
-
-TEST(Utf8ToUtf16, ConvertsPiecesAndReplacesWhatIsInvalid) {
-    const ToUtf16Case cases[] = {
-        {"ascii and line feed stay", {"Ja\nnei\r\n"}, u"Ja\nnei\r\n"},
-        {"norwegian letters",
-         {"\xC3\xA6\xC3\xB8\xC3\xA5 \xC3\x86\xC3\x98\xC3\x85"},
-         u"\u00E6\u00F8\u00E5 \u00C6\u00D8\u00C5"},
-        {"two-byte letter split between writes",
-         {"sp\xC3", "\xB8rsm\xC3\xA5l"},
-         u"sp\u00F8rsm\u00E5l"},
-        {"three-byte sign split twice", {"\xE2", "\x82", "\xAC"}, u"\u20AC"},
-        {"four-byte character becomes a surrogate pair",
-         {"\xF0\x9F", "\x98\x80!"},
-         u"\xD83D\xDE00!"},
-        {"highest code point", {"\xF4\x8F\xBF\xBF"}, u"\xDBFF\xDFFF"},
-        {"lone continuation byte", {"a\x80z"}, u"a\uFFFDz"},
-        {"lead byte cut short by ascii", {"\xC3", "A"}, u"\uFFFDA"},
-        {"three-byte sequence cut short keeps one mark", {"\xE2\x82", "A"}, u"\uFFFDA"},
-        {"cut short by another lead byte", {"\xE2\xC3\xA5"}, u"\uFFFD\u00E5"},
-        {"overlong slash", {"\xC0\xAF"}, u"\uFFFD\uFFFD"},
-        {"overlong three-byte form", {"\xE0\x80\x80"}, u"\uFFFD\uFFFD\uFFFD"},
-        {"encoded surrogate", {"\xED\xA0\x80"}, u"\uFFFD\uFFFD\uFFFD"},
-        {"above the last code point", {"\xF4\x90\x80\x80"}, u"\uFFFD\uFFFD\uFFFD\uFFFD"},
-        {"bytes that never occur", {"\xF5\xFE\xFF"}, u"\uFFFD\uFFFD\uFFFD"},
-    };
-    for (const ToUtf16Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::u16string got = toUtf16(c.pieces);
-        EXPECT_EQ(hex(got), hex(c.expected));
-    }
-}
-
-TEST(Utf8ToUtf16, AnySplitGivesTheSameText) {
-    const std::string text =
-        "Lage mer sp\xC3\xB8rsm\xC3\xA5l? \xE2\x82\xAC \xF0\x9F\x98\x80 \x80 .";
-    const std::u16string whole = toUtf16({text});
-    for (size_t first = 0; first <= text.size(); ++first) {
-        for (size_t second = first; second <= text.size(); ++second) {
-            SCOPED_TRACE("split at " + std::to_string(first) + " and " + std::to_string(second));
-            std::u16string got = toUtf16(
-                {text.substr(0, first), text.substr(first, second - first), text.substr(second)});
-            ASSERT_EQ(hex(got), hex(whole));
-        }
-    }
 }
 
 struct ToUtf8Case {
@@ -127,6 +60,131 @@ TEST(Utf16ToUtf8, ConvertsPiecesAndReplacesLoneSurrogates) {
     for (const ToUtf8Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(hex(toUtf8(c.pieces, c.finish)), hex(c.expected));
+    }
+}
+
+// UTF-16 as a file holds it: each unit as two bytes, low byte first unless `bigEndian`.
+std::string fileBytes(std::u16string_view units, bool bigEndian) {
+    std::string bytes;
+    for (char16_t unit : units) {
+        char high = static_cast<char>(unit >> 8);
+        char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+std::string fromFile(const std::vector<std::string>& pieces, bool bigEndian) {
+    Utf16Bytes state;
+    state.bigEndian = bigEndian;
+    std::string out;
+    for (const std::string& piece : pieces)
+        utf16BytesToUtf8(state, piece, out);
+    finishUtf16Bytes(state, out);
+    return out;
+}
+
+TEST(Utf16BytesToUtf8, ReadsBothByteOrdersAndReplacesWhatCannotBeDecoded) {
+    struct Case {
+        const char* name;
+        std::u16string units;
+        std::string tail;  // bytes after the units: an odd last byte
+        std::string expected;
+    } cases[] = {
+        {"answers with CR LF", u"j\r\nT\r\n", "", "j\r\nT\r\n"},
+        {"norwegian letters", u"bl\u00E5b\u00E6r \u00D8", "",
+         "bl\xC3\xA5"
+         "b\xC3\xA6r \xC3\x98"},
+        {"outside the basic plane", u"\xD83D\xDE00", "", "\xF0\x9F\x98\x80"},
+        {"units that are zero bytes in half", u"\u0100\u00FF\u0000"s, "",
+         "\xC4\x80\xC3\xBF"s + '\0'},
+        {"Ctrl+Z stays a character",
+         u"a\x1A"
+         u"b",
+         "",
+         "a\x1A"
+         "b"},
+        {"lone high surrogate", u"\xD83Dx", "", "\xEF\xBF\xBDx"},
+        {"lone low surrogate", u"x\xDE00", "", "x\xEF\xBF\xBD"},
+        {"high surrogate at the end", u"x\xD83D", "", "x\xEF\xBF\xBD"},
+        {"odd last byte", u"ok", "A", "ok\xEF\xBF\xBD"},
+        {"high surrogate and an odd last byte", u"\xD83D", "\x3D", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"a mark further on is a character",
+         u"\xFEFF"
+         u"a",
+         "",
+         "\xEF\xBB\xBF"
+         "a"},
+    };
+    for (const Case& c : cases) {
+        for (bool bigEndian : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (bigEndian ? ", big-endian" : ", little-endian"));
+            EXPECT_EQ(hex(fromFile({fileBytes(c.units, bigEndian) + c.tail}, bigEndian)),
+                      hex(c.expected));
+        }
+    }
+}
+
+TEST(Utf16BytesToUtf8, AnySplitGivesTheSameText) {
+    // Each split point falls, somewhere, between the bytes of a unit, between the two units of
+    // a pair, and on the odd last byte.
+    const std::u16string units = u"Sp\u00F8rsm\u00E5l \xD83D\xDE00\r\n\xDE00\xD83D.";
+    for (bool bigEndian : {false, true}) {
+        const std::string bytes = fileBytes(units, bigEndian) + "x";
+        const std::string whole = fromFile({bytes}, bigEndian);
+        ASSERT_EQ(hex(whole), hex("Sp\xC3\xB8rsm\xC3\xA5l \xF0\x9F\x98\x80\r\n"
+                                  "\xEF\xBF\xBD\xEF\xBF\xBD.\xEF\xBF\xBD"));
+        for (size_t first = 0; first <= bytes.size(); ++first) {
+            for (size_t second = first; second <= bytes.size(); ++second) {
+                SCOPED_TRACE("split at " + std::to_string(first) + " and " +
+                             std::to_string(second) + (bigEndian ? ", big-endian" : ""));
+                std::string got =
+                    fromFile({bytes.substr(0, first), bytes.substr(first, second - first),
+                              bytes.substr(second)},
+                             bigEndian);
+                ASSERT_EQ(hex(got), hex(whole));
+            }
+        }
+    }
+}
+
+TEST(Utf16BytesToUtf8, LongReadsComeOutWhole) {
+    // More units than one batch of the conversion, with a pair across the batches' border.
+    std::u16string units(1023, u'\u00E5');
+    units += u"\xD83D\xDE00";
+    units += std::u16string(3000, u'a');
+    std::string expected;
+    for (int i = 0; i < 1023; ++i)
+        expected += "\xC3\xA5";
+    expected += "\xF0\x9F\x98\x80" + std::string(3000, 'a');
+    EXPECT_EQ(fromFile({fileBytes(units, false)}, false), expected);
+}
+
+TEST(IncompleteUtf8Tail, HoldsBackOnlyTheStartOfACharacter) {
+    struct Case {
+        std::string bytes;
+        size_t held;
+    } cases[] = {
+        {"", 0},
+        {"Fortsette? (j/n): ", 0},
+        {"bl\xC3\xA5", 0},     // å whole
+        {"bl\xC3", 1},         // å begun
+        {"\xE2\x82", 2},       // € begun
+        {"x\xE2\x82\xAC", 0},  // € whole
+        {"\xF0\x9F\x98", 3},   // 😀 begun, one byte short
+        {"\xF0\x9F", 2},
+        {"\xF0", 1},
+        {"\xF0\x9F\x98\x80", 0},  // 😀 whole
+        {"a\x80", 0},             // a stray continuation byte starts nothing
+        {"\x80\x80\x80", 0},
+        {"\xC0", 0},  // bytes that never begin a sequence
+        {"\xFF", 0},
+        {"\xF5\x80", 0},
+        {"\xC3\xA5\xC3\xA5\xC3", 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(incompleteUtf8Tail(c.bytes), c.held) << hex(c.bytes);
     }
 }
 

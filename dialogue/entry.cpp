@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/output.h"
+#include "dialogue/answers.h"
 
 namespace {
 

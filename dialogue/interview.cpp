@@ -6,6 +6,7 @@
 #include "console/lines.h"
 #include "console/output.h"
 #include "console/streams.h"
+#include "dialogue/answers.h"
 #include "dialogue/entry.h"
 #include "model/quiz.h"
 #include "output/save.h"

@@ -4,16 +4,20 @@
 // not used); each chunk-size byte gives the size of one read, used in turn; the rest is standard
 // input. Whatever the pieces, the reader must hand out the same lines: each the bytes up to the
 // next line feed, less one carriage return before it, or the rest of the input at its end, until
-// a line does not fit within lineLimit.
+// a line does not fit within lineLimit. The bytes are the input's own, after a UTF-8 byte-order
+// mark, or the UTF-16 after a UTF-16 mark converted in one piece; a line of converted UTF-16 is
+// well-formed UTF-8, whatever the units were.
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "check.h"
 #include "console/lines.h"
 #include "console/streams_memory.h"
+#include "console/utf16.h"
 
 namespace {
 
@@ -41,6 +45,46 @@ bool expectedLine(std::string_view input, size_t& at, std::string_view& text, bo
     return true;
 }
 
+// What the reader must take from `input`: the bytes after a mark as they are, or converted.
+std::string answers(std::string_view input) {
+    InputForm form = inputForm(input, true);
+    if (form == InputForm::utf8Marked) return std::string(input.substr(3));
+    if (form != InputForm::utf16le && form != InputForm::utf16be) return std::string(input);
+    Utf16Bytes state;
+    state.bigEndian = form == InputForm::utf16be;
+    std::string converted;
+    utf16BytesToUtf8(state, input.substr(2), converted);
+    finishUtf16Bytes(state, converted);
+    return converted;
+}
+
+// Whether `text` is well-formed UTF-8: no stray or missing continuation byte, no overlong form,
+// no surrogate, nothing above U+10FFFF.
+bool wellFormed(std::string_view text) {
+    for (size_t at = 0; at < text.size();) {
+        auto lead = static_cast<uint8_t>(text[at]);
+        size_t length = lead < 0x80   ? 1
+                        : lead < 0xC2 ? 0
+                        : lead < 0xE0 ? 2
+                        : lead < 0xF0 ? 3
+                        : lead < 0xF5 ? 4
+                                      : 0;
+        if (length == 0 || at + length > text.size()) return false;
+        char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        for (size_t i = 1; i < length; ++i) {
+            auto next = static_cast<uint8_t>(text[at + i]);
+            if ((next & 0xC0) != 0x80) return false;
+            code = code << 6 | (next & 0x3F);
+        }
+        constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < least[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) {
+            return false;
+        }
+        at += length;
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -50,9 +94,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<size_t> chunks;
     for (size_t i = 0; i < count; ++i)
         chunks.push_back(chunkSize(data[1 + i]));
-    std::string_view input(reinterpret_cast<const char*>(data) + 1 + count, size - 1 - count);
+    std::string_view raw(reinterpret_cast<const char*>(data) + 1 + count, size - 1 - count);
+    const std::string expectedInput = answers(raw);
+    const std::string_view input = expectedInput;
+    const InputForm form = inputForm(raw, true);
+    const bool utf16 = form == InputForm::utf16le || form == InputForm::utf16be;
 
-    useMemoryInput(input, chunks);
+    useMemoryInput(raw, chunks);
     LineReader in;
     size_t at = 0;
     std::string_view line;
@@ -68,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         FUZZ_CHECK(line == expected, "the line handed out is the input's next line");
+        FUZZ_CHECK(!utf16 || wellFormed(line), "a line of UTF-16 input arrives as UTF-8");
     }
     FUZZ_CHECK(!memoryInputReadAfterEnd(), "no read after the input has ended");
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "check.h"
-#include "console/number.h"
+#include "dialogue/answers.h"
 
 namespace {
 

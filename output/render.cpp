@@ -6,8 +6,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "console/number.h"
-
 namespace {
 
 bool needsEscape(char c) {

@@ -37,11 +37,46 @@ class Stop(Exception):
     """The input stopped before the dialogue was finished."""
 
 
+REPLACEMENT = "\ufffd".encode()
+
+
+def utf16_to_utf8(data: bytes, byteorder: str) -> bytes:
+    """UTF-16 bytes after their byte-order mark, as UTF-8: a surrogate without its partner and an
+    odd last byte each become U+FFFD."""
+    units = [int.from_bytes(data[i:i + 2], byteorder) for i in range(0, len(data) - 1, 2)]
+    out = bytearray()
+    i = 0
+    while i < len(units):
+        unit = units[i]
+        if 0xD800 <= unit <= 0xDBFF and i + 1 < len(units) and 0xDC00 <= units[i + 1] <= 0xDFFF:
+            code = 0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00)
+            out += chr(code).encode()
+            i += 2
+            continue
+        out += REPLACEMENT if 0xD800 <= unit <= 0xDFFF else chr(unit).encode()
+        i += 1
+    if len(data) % 2:
+        out += REPLACEMENT
+    return bytes(out)
+
+
+def answers(data: bytes) -> bytes:
+    """The bytes that the dialogue reads from standard input `data`: a UTF-8 byte-order mark is
+    dropped, UTF-16 with its mark is read as UTF-8, anything else is taken as it is."""
+    if data.startswith(b"\xef\xbb\xbf"):
+        return data[3:]
+    if data.startswith(b"\xff\xfe"):
+        return utf16_to_utf8(data[2:], "little")
+    if data.startswith(b"\xfe\xff"):
+        return utf16_to_utf8(data[2:], "big")
+    return data
+
+
 class LineSource:
     """Cuts lines out of the input bytes as the program's line reader must."""
 
     def __init__(self, data: bytes):
-        self.data = data
+        self.data = answers(data)
         self.pos = 0
         self.stopped = None  # None, "ended" or "too long"
 

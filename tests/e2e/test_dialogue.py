@@ -446,6 +446,78 @@ def endless_line_not_held(ctx):
         need(taken < 64 * 1024 + (1 << 20), f"the pipe took {taken} bytes of the endless line")
 
 
+# --- Answer files with a byte-order mark ------------------------------------------------------
+
+# How Windows editors and shells save an answer file: Notepad's "UTF-8" and "UTF-8 med BOM",
+# PowerShell 5's `>` (UTF-16 LE with its mark), and big-endian UTF-16 with its mark.
+ENCODINGS = {
+    "utf-8": lambda text: text.encode(),
+    "utf-8-bom": lambda text: b"\xef\xbb\xbf" + text.encode(),
+    "utf-16-le": lambda text: b"\xff\xfe" + text.encode("utf-16-le"),
+    "utf-16-be": lambda text: b"\xfe\xff" + text.encode("utf-16-be"),
+}
+
+# Sessions whose answers are text, with CR LF line ends as Notepad writes them.
+ANSWER_FILES = {
+    "norwegian-and-emoji": lines(*SCRIPTED["norwegian-and-emoji"], end=b"\r\n"),
+    "three-kinds": lines(*SCRIPTED["three-kinds"], end=b"\r\n"),
+    "ends-early": lines("j", "Blåbær 🍓", "t", "Hva?", end=b"\r\n"),
+    "declined": lines("n", end=b"\r\n"),
+}
+
+
+def register_answer_files():
+    for session, plain in ANSWER_FILES.items():
+        for encoding, encode in ENCODINGS.items():
+            def check(ctx, plain=plain, encode=encode):
+                data = encode(plain.decode())
+                exp = ref.run(plain)
+                # The model reads the marked file as the plain one: what the program must do.
+                need(ref.run(data) == exp, "the model reads this file otherwise than the plain one")
+                with Folder() as folder:
+                    for name, content in OLD_FILES.items():
+                        folder.write(name, content)
+                    before = folder.snapshot()
+                    result = run(ctx, folder.path, data)
+                    expect(compare(result, exp.stdout, exp.status, exp.error, before, exp.files,
+                                   folder), input_summary(data))
+            add_case(f"answer-file/{session}/{encoding}", check)
+
+
+register_answer_files()
+
+# Marked input that does not decode cleanly, or only looks marked, against the model.
+# The limit counts the converted bytes: 32,767 times ø and an x are 65,535 bytes of UTF-8.
+UTF16_TITLE = lines("j", "T", "x", "n", "").decode().replace("T", "{}", 1)
+MARKED_INPUT = {
+    "utf-16-lone-surrogates": b"\xff\xfe" + "j\r\n".encode("utf-16-le") + b"\x3d\xd8A\x00\x00\xdeB\x00"
+                              + "\r\nx\r\nn\r\n\r\n".encode("utf-16-le"),
+    "utf-16-odd-last-byte": b"\xfe\xff" + "j\nT\nx\nn\n".encode("utf-16-be") + b"\x00",
+    "utf-16-ctrl-z-is-a-character": b"\xff\xfe" + lines("j", "T", "x\x1a", "\x1a", "n", "",
+                                                         end=b"\r\n").decode().encode("utf-16-le"),
+    "utf-16-lf-only": b"\xfe\xff" + lines("j", "Ærlig", "x", "n", "").decode().encode("utf-16-be"),
+    "utf-16-title-65535-bytes-accepted":
+        b"\xff\xfe" + UTF16_TITLE.format("ø" * 32767 + "x").encode("utf-16-le"),
+    "utf-16-title-65536-bytes-too-long":
+        b"\xff\xfe" + UTF16_TITLE.format("ø" * 32768).encode("utf-16-le"),
+    "utf-16-mark-only": b"\xff\xfe",
+    "utf-16-mark-twice": b"\xff\xfe\xff\xfe" + "j\r\nT\r\nx\r\nn\r\n".encode("utf-16-le"),
+    "utf-8-mark-only": b"\xef\xbb\xbf",
+    "utf-8-mark-then-j-without-line-end": b"\xef\xbb\xbfj",
+    "ef-bb-without-bf-stays": b"\xef\xbbj\r\nT\r\nx\r\nn\r\n",
+    "fe-alone-stays": b"\xfe\nj\n",
+    "ff-then-j-stays": b"\xffj\nT\nx\nn\n",
+}
+
+
+def register_marked_input():
+    for name, data in MARKED_INPUT.items():
+        add_case(f"answer-file/odd/{name}", lambda ctx, d=data: check_session(ctx, d))
+
+
+register_marked_input()
+
+
 # --- The end of input at every read ----------------------------------------------------------
 
 CUT_SESSION = lines(*quiz("Geografi",

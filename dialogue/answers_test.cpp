@@ -1,9 +1,12 @@
-#include "console/number.h"
+#include "dialogue/answers.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <string>
+#include <vector>
+
+#include "console/streams_memory.h"
 
 namespace {
 
@@ -55,11 +58,28 @@ TEST(ParseNumber, Table) {
     }
 }
 
-TEST(Decimal, WritesSignAndNoPadding) {
-    EXPECT_EQ(decimal(0).view(), "0");
-    EXPECT_EQ(decimal(-1).view(), "-1");
-    EXPECT_EQ(decimal(largest).view(), "9223372036854775807");
-    EXPECT_EQ(decimal(smallest).view(), "-9223372036854775808");
+using Lines = std::vector<std::string>;
+
+TEST(Matches, OneExactByte) {
+    EXPECT_TRUE(matches("j", 'j'));
+    for (std::string_view answer : {"J", "ja", " j", "j ", "", "jj"}) {
+        EXPECT_FALSE(matches(answer, 'j')) << answer;
+    }
+}
+
+TEST(ReadDotList, EndsOnlyAtALonePeriod) {
+    useMemoryInput("a\n\n. \n..\n.\nafter\n", 7);
+    LineReader in;
+    Lines got;
+    EXPECT_TRUE(readDotList(in, [&](std::string_view line) { got.emplace_back(line); }));
+    EXPECT_EQ(got, (Lines{"a", "", ". ", ".."}));
+
+    useMemoryInput("a\nb\n", 7);
+    LineReader cut;
+    got.clear();
+    EXPECT_FALSE(readDotList(cut, [&](std::string_view line) { got.emplace_back(line); }));
+    EXPECT_EQ(got, (Lines{"a", "b"}));
+    EXPECT_EQ(cut.stop, InputStop::ended);
 }
 
 }  // namespace

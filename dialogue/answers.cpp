@@ -1,4 +1,4 @@
-#include "console/number.h"
+#include "dialogue/answers.h"
 
 #include <limits>
 

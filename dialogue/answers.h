@@ -1,0 +1,42 @@
+// The rules for the author's answers: what a one-letter answer matches, what a line means as a
+// number, and how a list of lines ends.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "console/lines.h"
+
+// Does the answer match a one-character code? Exactly one byte, the same byte: "J", "ja" and
+// " j" do not match "j".
+inline bool matches(std::string_view answer, char code) {
+    return answer.size() == 1 && answer[0] == code;
+}
+
+// Reads a line as a signed 64-bit integer the forgiving way the dialogue wants:
+// - an optional "+" or "-" and one or more decimal digits, nothing else, is a number;
+// - a number beyond the 64-bit range becomes the nearest end of the range;
+// - anything else (empty, blanks, "5.0", "1_000", "fem") is 0, except that once the digits
+//   after the sign, read from the left, exceed 2^64-1 before any other character, the result is
+//   the nearest end of the range whatever follows.
+int64_t parseNumber(std::string_view line);
+
+// Reads a line and converts it with parseNumber.
+inline bool readNumber(LineReader& in, int64_t& number) {
+    std::string_view line;
+    if (!readLine(in, line)) return false;
+    number = parseNumber(line);
+    return true;
+}
+
+// Reads lines until one that is a lone period, handing each earlier line, empty ones included,
+// to `add`. The period itself is not handed over. Returns false if the input stops first.
+template <class Add>
+bool readDotList(LineReader& in, Add add) {
+    std::string_view line;
+    while (readLine(in, line)) {
+        if (matches(line, '.')) return true;
+        add(line);
+    }
+    return false;
+}
