@@ -108,10 +108,13 @@ class Hold:
 
 @dataclass(frozen=True)
 class Scan:
-    """hold_file.exe waits for a file matching `pattern` and holds it for `ms` milliseconds."""
+    """hold_file.exe waits for a file matching `pattern` and holds it for `ms` milliseconds,
+    once it may: `gets` tells whether it must get hold of the file ("held"), or see it and be
+    refused until it has gone ("refused")."""
     pattern: str
     sharing: str
     ms: int
+    gets: str
 
 
 BOTH_OLD = {"config.js": old(OLD_CONFIG), "bildeliste.txt": old(OLD_PICTURES)}
@@ -141,19 +144,18 @@ CASES = [
     # Sharing deletion lets the check pass; the rename over the file waits instead.
     Case("config.js held (read-write-delete) for 1500 ms from just before the save", BOTH_OLD,
          Hold("config.js", "read-write-delete", 1500)),
-    # A scanner on the new file: it takes the temporary file that the save has just written (or,
-    # sharing reading and writing, while it is written) and holds it without sharing deletion,
-    # so that the rename must wait.
-    *[Case(f"a scanner holds {pattern} ({sharing}) for 300 ms", BOTH_OLD,
-           Scan(pattern, sharing, 300), LARGE)
+    # A scanner on the new files. One that does not share deletion would, holding a temporary
+    # file longer than the save waits, stop the rename and then the removal, and leave the file
+    # behind: it must not get hold of it at all. One that shares deletion may, for any time,
+    # and the save does not wait for it.
+    *[Case(f"a scanner that shares {sharing} tries {pattern} for as long as it is there",
+           BOTH_OLD, Scan(pattern, sharing, 5000, "refused"), LARGE)
       for pattern, sharing in [(".config.js.*.tmp", "read-write"), (".config.js.*.tmp", "none"),
                                (".bildeliste.txt.*.tmp", "none")]],
+    Case("a scanner that shares read-write-delete holds .config.js.*.tmp for 5 s", BOTH_OLD,
+         Scan(".config.js.*.tmp", "read-write-delete", 5000, "held"), LARGE),
 
     # Held for the whole run: the save gives up, and both old files stay.
-    *[Case(f"a scanner holds .config.js.*.tmp ({sharing}) for 5 s, longer than the save waits",
-           BOTH_OLD, Scan(".config.js.*.tmp", sharing, 5000), LARGE,
-           error=error_line("write", "config.js", SHARING_VIOLATION))
-      for sharing in ("read-write", "none")],
     *[Case(f"config.js held ({sharing}) for the whole run", BOTH_OLD,
            Hold("config.js", sharing), error=error_line("open", "config.js", SHARING_VIOLATION))
       for sharing in ("none", "read")],
@@ -342,6 +344,19 @@ def run_program(program, runner, folder, env, dialogue, just_before_save=None):
             process.wait()
 
 
+def scanned(scanner, scan):
+    """What is wrong with what the scanner did, now that the program has ended."""
+    name = scan.pattern.replace(".", r"\.").replace("*", r"[^ ]+")
+    wanted = [f"held {name}", "released"] if scan.gets == "held" else [
+        f"refused {name}", f"gone {name}"]
+    # A scanner that got the file keeps it for its time; one that did not has seen it go.
+    timeout = 5.0 + scan.ms / 1000
+    said = [read_line(scanner, timeout).decode(errors="replace").rstrip("\n") for _ in wanted]
+    if all(re.fullmatch(w, line) for w, line in zip(wanted, said)):
+        return []
+    return [f"the scanner printed {said!r}, expected {wanted!r}"]
+
+
 def run_case(program, holder, runner, case):
     folder = tempfile.mkdtemp(prefix="quizkonfig-files-")
     env = dict(os.environ, WINEDEBUG="-all")
@@ -376,14 +391,7 @@ def run_case(program, holder, runner, case):
                 other.stdin.close()
             expect_line(other, "released")
         if isinstance(case.other, Scan):
-            # The program has ended: a scanner that caught the file has said so by now.
-            held = read_line(other, 5.0).decode(errors="replace").rstrip("\n")
-            wanted = case.other.pattern.replace(".", r"\.").replace("*", r"[^ ]+")
-            if not re.fullmatch(f"held {wanted}", held):
-                problems.append(f"the scanner caught no {case.other.pattern} (it printed "
-                                f"{held!r}): the case proves nothing")
-            else:
-                expect_line(other, "released")
+            problems += scanned(other, case.other)
         if other:
             other.wait(timeout=TIMEOUT)
             other = None

@@ -8,9 +8,11 @@
 //   hold_file.exe catch PATTERN SHARING TIME
 //       As a virus scanner does with a new file: prints "watching", waits (a minute at most) for
 //       a file matching PATTERN (wildcards as in `dir`, e.g. ".config.js.*.tmp") in the current
-//       folder, opens it as soon as it may (a file that others hold without SHARING is tried
-//       again at once), prints "held NAME", keeps it for TIME milliseconds, closes it and prints
-//       "released". Status 1 if no such file could be caught.
+//       folder and opens it as soon as it may: a file that others hold without SHARING is tried
+//       again at once, after "refused NAME" the first time. Once it has the file it prints
+//       "held NAME", keeps it for TIME milliseconds, closes it and prints "released". If the file
+//       goes before it could be opened, it prints "gone NAME" and ends with status 1, as it
+//       does if none is found.
 //   hold_file.exe set NAME ATTRIBUTES
 //       Gives NAME exactly the ATTRIBUTES, a list joined by "," (e.g. "hidden,system"), or
 //       "normal" for none.
@@ -126,14 +128,19 @@ int hold(const char* name, DWORD sharing, DWORD time) {
 // Polls without a pause: the file it waits for may live for only a few milliseconds.
 int catchFile(const char* pattern, DWORD sharing, DWORD time) {
     say("watching");
+    std::string refused;  // the file that we found but could not open, if any
     ULONGLONG deadline = GetTickCount64() + 60000;
     while (GetTickCount64() < deadline) {
         WIN32_FIND_DATAA found;
         HANDLE search = FindFirstFileA(pattern, &found);
-        if (search == INVALID_HANDLE_VALUE) continue;
+        if (search == INVALID_HANDLE_VALUE) {
+            if (refused.empty()) continue;
+            say("gone " + refused);
+            return 1;
+        }
         FindClose(search);
-        // While the program still has it open without sharing what we ask, try again at once;
-        // once it is gone (renamed or removed), look for the next one.
+        // While the program has it open without sharing what we ask, try again at once; once it
+        // is gone (renamed or removed), look again.
         for (;;) {
             HANDLE file = openShared(found.cFileName, sharing);
             if (file != INVALID_HANDLE_VALUE) {
@@ -141,8 +148,11 @@ int catchFile(const char* pattern, DWORD sharing, DWORD time) {
                 keepAndRelease(file, time);
                 return 0;
             }
-            DWORD code = GetLastError();
-            if (code != ERROR_SHARING_VIOLATION || GetTickCount64() >= deadline) break;
+            if (GetLastError() != ERROR_SHARING_VIOLATION || GetTickCount64() >= deadline) break;
+            if (refused != found.cFileName) {
+                refused = found.cFileName;
+                say("refused " + refused);
+            }
         }
     }
     std::fprintf(stderr, "no file matching %s was caught\n", pattern);
