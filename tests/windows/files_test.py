@@ -368,10 +368,13 @@ def run_case(program, holder, runner, case):
         expected = expect(case.dialogue)
         timed_hold = isinstance(case.other, Hold) and case.other.ms is not None
 
+        locked = None
+
         def take_hold():
-            nonlocal other
+            nonlocal other, locked
             other = helper.start("hold", case.other.name, case.other.sharing, str(case.other.ms))
             expect_line(other, "held")
+            locked = time.monotonic()
 
         if isinstance(case.other, Hold) and not timed_hold:
             other = helper.start("hold", case.other.name, case.other.sharing, "stdin")
@@ -385,7 +388,13 @@ def run_case(program, holder, runner, case):
         status, stdout, stderr = run_program(program, runner, folder, env, case.dialogue,
                                              take_hold if timed_hold else None)
 
+        ended = time.monotonic()
         seen = watcher.stop() if watcher else None
+        # The save cannot be through before the file was let go. (The holder had it a moment
+        # before it said so: half the time leaves room for that.)
+        if locked is not None and ended - locked < case.other.ms / 2000:
+            problems.append(f"the program ended {ended - locked:.3f} s after the file was held "
+                            f"for {case.other.ms} ms")
         if isinstance(case.other, Hold):
             if not timed_hold:
                 other.stdin.close()
