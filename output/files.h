@@ -49,8 +49,9 @@ Code beginReplace(std::string_view name, Replacement& file);
 // Appends all of the bytes to the temporary file (or to the file itself, when in place).
 Code writeBytes(Replacement& file, std::string_view bytes);
 
-// Sends what was written to the disk and closes the file. A file written in place is then
-// complete; a temporary file waits for putInPlace.
+// Sends what was written to the disk. A file written in place is then closed and complete; a
+// temporary file waits for putInPlace (on Windows it stays open until it is renamed or removed,
+// so that no other program can take it and hold up either).
 Code finishWriting(Replacement& file);
 
 // Renames the temporary file of each replacement, finished already, over its target, in order,

@@ -209,6 +209,12 @@ Code checkTarget(Replacement& file, bool& exists, DWORD& old) {
 // hidden, for on Windows a leading dot hides nothing. Other programs may read and write it while
 // it is open, as with any text file that an editor has open; it may also be deleted, which is
 // what the console handler does.
+//
+// The handle asks for deletion too, and stays open until the file is renamed or removed: while
+// it is open, another program (a scanner, a sync tool) can open the file only if it shares
+// deletion, so nothing that it does can hold up the rename or the removal. Once closed, the
+// file could be taken by a program that shares nothing and holds it for longer than the save
+// waits, and it would then be left behind.
 Code createTemp(Replacement& file) {
     watchEndings();
     for (unsigned attempt = 0;; ++attempt) {
@@ -218,7 +224,7 @@ Code createTemp(Replacement& file) {
             return ERROR_FILENAME_EXCED_RANGE;
         }
         HeldEndings held;
-        HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE,
+        HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
@@ -294,6 +300,8 @@ Code writeBytes(Replacement& file, std::string_view bytes) {
 
 Code finishWriting(Replacement& file) {
     if (!FlushFileBuffers(handleOf(file))) return GetLastError();
+    // A temporary file stays open until it is renamed or removed (see createTemp).
+    if (!file.inPlace) return 0;
     HANDLE handle = handleOf(file);
     file.handle = -1;
     if (!CloseHandle(handle)) return GetLastError();
@@ -324,6 +332,8 @@ Code putInPlace(std::span<Replacement> files, size_t& failed) {
                 failed = i;
                 return code;
             }
+            CloseHandle(handleOf(file));
+            file.handle = -1;
             forgetTemp(held, file);
             file.temp.clear();
         }
@@ -333,8 +343,8 @@ Code putInPlace(std::span<Replacement> files, size_t& failed) {
 }
 
 void abandonReplace(Replacement& file) {
-    if (file.handle != -1) CloseHandle(handleOf(file));
-    file.handle = -1;
+    // Removed while still open: no other program can have opened it without sharing deletion,
+    // so none can keep it; it goes when the handle is closed.
     if (!file.temp.empty()) {
         HeldEndings held;
         if (RecordedTemp* place = recordOf(file)) {
@@ -342,6 +352,8 @@ void abandonReplace(Replacement& file) {
         }
         forgetTemp(held, file);
     }
+    if (file.handle != -1) CloseHandle(handleOf(file));
+    file.handle = -1;
     file.temp.clear();
     stopWatchingIfDone();
 }

@@ -14,6 +14,7 @@ with cmd, as in a command prompt.
 
 import argparse
 import os
+import re
 import shlex
 import shutil
 import subprocess
@@ -280,21 +281,82 @@ def session_ctrl_c_at_start(window, folder):
     return declined(window, ctrl_c, "")
 
 
-# A quiz that cannot be saved, config.js being read-only: the window shows why and stays until
-# Enter, and both old files stay as they were.
-def session_failed_save_waits(window, folder):
-    for name in ["config.js", "bildeliste.txt"]:
-        os.chmod(os.path.join(folder, name), 0o444)  # Wine takes it as read-only
+# A quiz that cannot be saved, config.js being read-only (Wine takes a file without write bits
+# as read-only): the window shows why and asks whether to try again.
+READ_ONLY = " open config.js: Access denied."
+TRY_AGAIN = "Prøv igjen? (j/n):"
+FAREWELL = "Spørsmålene er lagret. Ha det bra."
+
+
+def fail_to_save(window, folder, names):
+    for name in names:
+        os.chmod(os.path.join(folder, name), 0o444)
     answer_all(window, [("Fortsette? (j/n):", "j"), ("Hva skal quizen hete?:", "Prøve"),
                         (KIND_PROMPT, "x"), ("Lage mer spørsmål? (j/n):", "n")])
+    return wait_for_failures(window, 1)
+
+
+def wait_for_failures(window, count):
+    """Waits until the screen shows `count` error lines and asks whether to try again."""
+    deadline = time.monotonic() + STEP_TIMEOUT
+    while True:
+        shown = screen(window)
+        errors = [line for line in shown.splitlines() if line.endswith(READ_ONLY)]
+        if len(errors) == count and last_line(shown) == TRY_AGAIN:
+            return shown
+        if len(errors) > count or time.monotonic() > deadline:
+            raise Failure(f"waited for error line {count} and {TRY_AGAIN!r}; the screen shows:\n"
+                          f"{shown}")
+        time.sleep(0.1)
+
+
+# Declined, by "n" or by the end of the input: the window stays until Enter, and both old files
+# stay as they were.
+def declined_retry(window, folder, decline):
+    fail_to_save(window, folder, ["config.js", "bildeliste.txt"])
+    decline(window)
     shown = waits_for_enter(window)
-    lines = shown.splitlines()
-    check_message(shown, " open config.js: Access denied.")
-    if "Spørsmålene er lagret. Ha det bra." in lines:
+    if FAREWELL in shown.splitlines():
         raise Failure(f"the farewell was shown after a failed save:\n{shown}")
     press_enter(window)
     shown = wait_for(window, "[exit 1]", STEP_TIMEOUT)
+    check_message(shown, READ_ONLY)
     return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES}
+
+
+def session_failed_save_waits(window, folder):
+    return declined_retry(window, folder, lambda window: type_line(window, "n"))
+
+
+def session_failed_save_ctrl_z(window, folder):
+    def end_input(window):
+        ctrl_z(window)
+        tmux("send-keys", "-t", window, "Enter")
+    return declined_retry(window, folder, end_input)
+
+
+# The author tries again at once, which fails the same way, then makes config.js writable and
+# tries once more: the quiz in memory is saved whole, and the run ends as any saved one does.
+def session_failed_save_tried_again(window, folder):
+    fail_to_save(window, folder, ["config.js"])
+    type_line(window, "j")
+    wait_for_failures(window, 2)
+    os.chmod(os.path.join(folder, "config.js"), 0o644)
+    type_line(window, "j")
+    wait_for(window, WAIT_PROMPT, STEP_TIMEOUT)
+    press_enter(window)
+    shown = wait_for(window, "[exit 0]", STEP_TIMEOUT)
+    lines = [line.rstrip() for line in shown.splitlines() if line.strip()]
+    # The error lines start with the time, which is left out of the comparison.
+    ending = [re.sub(r"^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d(?= )", "", line) for line in lines[-7:]]
+    if ending != [READ_ONLY, TRY_AGAIN + " j", READ_ONLY, TRY_AGAIN + " j", FAREWELL, WAIT_PROMPT,
+                  "[exit 0]"]:
+        raise Failure(f"the screen does not end in two failures, two tries and the farewell:\n"
+                      f"{shown}")
+    return shown, {
+        "config.js": "let myTitle = \"Prøve\";\nlet theQuestions = [];\n".encode("utf-8"),
+        "bildeliste.txt": b"\n",
+    }
 
 
 # Ctrl+C in the middle of the dialogue ends it as Ctrl+Z does: the message, the wait, status 1,
@@ -418,7 +480,8 @@ def through_cmd(runner, program):
 
 
 SESSIONS = [session_norwegian_letters, session_ctrl_z, session_ctrl_z_at_start,
-            session_ctrl_c_at_start, session_failed_save_waits, session_ctrl_c_then_enter,
+            session_ctrl_c_at_start, session_failed_save_waits, session_failed_save_ctrl_z,
+            session_failed_save_tried_again, session_ctrl_c_then_enter,
             session_ctrl_c_at_the_wait_too, session_too_long_line_waits, session_shared_console,
             session_output_to_file, session_output_to_file_no_wait]
 LAUNCH = {session_output_to_file: to_file, session_output_to_file_no_wait: to_file,
