@@ -9,6 +9,7 @@
 
 #include "output/files.h"
 #include "output/temp_name.h"
+#include "output/temp_record.h"
 
 namespace files {
 
@@ -30,18 +31,12 @@ namespace {
 constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr size_t signalCount = sizeof endingSignals / sizeof endingSignals[0];
 
-// Room for the temporary files of one save; a place without an owner is free.
-constexpr size_t maxTemps = 2;
-struct RecordedTemp {
-    const Replacement* owner;
-    char name[4096];
-};
-RecordedTemp recordedTemps[maxTemps];
+TempRecord<char, 4096> recorded;
 bool watching = false;
 struct sigaction beforeWatching[signalCount];
 
 void removeTempsAndEnd(int caught) {
-    for (const RecordedTemp& temp : recordedTemps) {
+    for (const auto& temp : recorded.places) {
         if (temp.owner != nullptr) unlink(temp.name);
     }
     struct sigaction fallback = {};
@@ -69,13 +64,6 @@ struct HeldEndings {
     HeldEndings& operator=(const HeldEndings&) = delete;
 };
 
-bool nothingRecorded() {
-    for (const RecordedTemp& temp : recordedTemps) {
-        if (temp.owner != nullptr) return false;
-    }
-    return true;
-}
-
 // From now on the ending signals remove the recorded files first.
 void watchEndings() {
     if (watching) return;
@@ -93,33 +81,10 @@ void watchEndings() {
 
 // Once no temporary file is left, the signals do what they did before.
 void stopWatchingIfDone() {
-    if (!watching || !nothingRecorded()) return;
+    if (!watching || !nothingRecorded(recorded)) return;
     watching = false;
     for (size_t i = 0; i < signalCount; ++i)
         sigaction(endingSignals[i], &beforeWatching[i], nullptr);
-}
-
-// The name must fit in a place (createTemp sees to it); a save has no more files than places.
-void recordTemp(const HeldEndings&, const Replacement& file, const std::string& name) {
-    for (RecordedTemp& place : recordedTemps) {
-        if (place.owner == nullptr) {
-            memcpy(place.name, name.c_str(), name.size() + 1);
-            place.owner = &file;
-            return;
-        }
-    }
-}
-
-// Needs no memory: it also cleans up after the memory has run out.
-RecordedTemp* recordOf(const Replacement& file) {
-    for (RecordedTemp& place : recordedTemps) {
-        if (place.owner == &file) return &place;
-    }
-    return nullptr;
-}
-
-void forgetTemp(const HeldEndings&, const Replacement& file) {
-    if (RecordedTemp* place = recordOf(file)) place->owner = nullptr;
 }
 
 // --- Finding the file --------------------------------------------------------------------------
@@ -171,14 +136,14 @@ Code createTemp(Replacement& file) {
     watchEndings();
     for (unsigned attempt = 0;; ++attempt) {
         std::string temp = tempName(file.target, static_cast<unsigned long>(getpid()), attempt);
-        if (temp.size() >= sizeof recordedTemps[0].name) return ENAMETOOLONG;
+        if (temp.size() >= sizeof recorded.places[0].name) return ENAMETOOLONG;
         HeldEndings held;
         int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST && attempt < 100) continue;
             return errno;
         }
-        recordTemp(held, file, temp);
+        recordTemp(recorded, file, std::string_view(temp));
         file.temp = std::move(temp);
         file.handle = fd;
         return 0;
@@ -303,7 +268,7 @@ Code putInPlace(std::span<Replacement> files, size_t& failed) {
                 failed = i;
                 return errno;
             }
-            forgetTemp(held, file);
+            forgetTemp(recorded, file);
             file.temp.clear();
         }
         for (const Replacement& file : files) {
@@ -320,7 +285,7 @@ void abandonReplace(Replacement& file) {
     if (!file.temp.empty()) {
         HeldEndings held;
         unlink(file.temp.c_str());
-        forgetTemp(held, file);
+        forgetTemp(recorded, file);
     }
     file.temp.clear();
     stopWatchingIfDone();

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 
 #include "output/files.h"
 #include "output/temp_name.h"
+#include "output/temp_record.h"
 
 namespace files {
 
@@ -92,13 +94,7 @@ DWORD retryWhileHeld(Attempt attempt) {
 // dialogue's own. It is registered and removed outside the lock, for the console may hold its
 // list of handlers while it calls them.
 
-// Room for the temporary files of one save; a place without an owner is free.
-constexpr size_t maxTemps = 2;
-struct RecordedTemp {
-    const Replacement* owner;
-    wchar_t name[1024];
-};
-RecordedTemp recordedTemps[maxTemps];
+TempRecord<wchar_t, 1024> recorded;
 SRWLOCK recordLock = SRWLOCK_INIT;
 // From the first temporary file until the last is renamed or removed.
 std::atomic<bool> saving{false};
@@ -111,7 +107,7 @@ BOOL WINAPI removeTempsAndEnd(DWORD event) {
     if (!saving.load()) return FALSE;  // nothing to remove: the event goes on to the other handlers
     // Waits while the files are being renamed into place.
     AcquireSRWLockExclusive(&recordLock);
-    for (const RecordedTemp& temp : recordedTemps) {
+    for (const auto& temp : recorded.places) {
         // Ours is open with sharing for deletion, so it goes as soon as the process ends.
         if (temp.owner != nullptr) {
             retryWhileHeld([&] { return DeleteFileW(temp.name) ? 0 : GetLastError(); });
@@ -128,13 +124,6 @@ struct HeldEndings {
     HeldEndings& operator=(const HeldEndings&) = delete;
 };
 
-bool nothingRecorded() {
-    for (const RecordedTemp& temp : recordedTemps) {
-        if (temp.owner != nullptr) return false;
-    }
-    return true;
-}
-
 // From now on the console's events remove the recorded files first.
 void watchEndings() {
     if (watching) return;
@@ -144,34 +133,20 @@ void watchEndings() {
 
 // Once no temporary file is left, the events do what they did before.
 void stopWatchingIfDone() {
-    if (!watching || !nothingRecorded()) return;
+    if (!watching || !nothingRecorded(recorded)) return;
     watching = false;
     SetConsoleCtrlHandler(removeTempsAndEnd, FALSE);
 }
 
-// The name must fit in a place (createTemp sees to it); a save has no more files than places.
-void recordTemp(const HeldEndings&, const Replacement& file, const std::wstring& name) {
-    for (RecordedTemp& place : recordedTemps) {
-        if (place.owner == nullptr) {
-            wmemcpy(place.name, name.c_str(), name.size() + 1);
-            place.owner = &file;
-            saving.store(true);
-            return;
-        }
-    }
+// Whether a save is under way follows the record: set with its first file, cleared with its last.
+void record(const Replacement& file, std::wstring_view name) {
+    recordTemp(recorded, file, name);
+    saving.store(true);
 }
 
-// Needs no memory: it also cleans up after the memory has run out.
-RecordedTemp* recordOf(const Replacement& file) {
-    for (RecordedTemp& place : recordedTemps) {
-        if (place.owner == &file) return &place;
-    }
-    return nullptr;
-}
-
-void forgetTemp(const HeldEndings&, const Replacement& file) {
-    if (RecordedTemp* place = recordOf(file)) place->owner = nullptr;
-    if (nothingRecorded()) saving.store(false);
+void forget(const Replacement& file) {
+    forgetTemp(recorded, file);
+    if (nothingRecorded(recorded)) saving.store(false);
 }
 
 // --- Finding the file --------------------------------------------------------------------------
@@ -220,7 +195,7 @@ Code createTemp(Replacement& file) {
     for (unsigned attempt = 0;; ++attempt) {
         std::string temp = tempName(file.target, GetCurrentProcessId(), attempt);
         std::wstring name = wide(temp);
-        if (name.size() >= sizeof recordedTemps[0].name / sizeof(wchar_t)) {
+        if (name.size() >= std::size(recorded.places[0].name)) {
             return ERROR_FILENAME_EXCED_RANGE;
         }
         HeldEndings held;
@@ -234,7 +209,7 @@ Code createTemp(Replacement& file) {
             }
             return code;
         }
-        recordTemp(held, file, name);
+        record(file, name);
         file.temp = std::move(temp);
         file.handle = reinterpret_cast<intptr_t>(handle);
         return 0;
@@ -314,7 +289,7 @@ Code putInPlace(std::span<Replacement> files, size_t& failed) {
         for (size_t i = 0; i < files.size(); ++i) {
             Replacement& file = files[i];
             if (file.inPlace) continue;
-            const wchar_t* temp = recordOf(file)->name;
+            const wchar_t* temp = recordOf(recorded, file)->name;
             std::wstring target = wide(file.target);
             // Hidden while it was being written, it now takes the marks that the file is to have.
             DWORD code = SetFileAttributesW(temp, file.attributes) ? 0 : GetLastError();
@@ -334,7 +309,7 @@ Code putInPlace(std::span<Replacement> files, size_t& failed) {
             }
             CloseHandle(handleOf(file));
             file.handle = -1;
-            forgetTemp(held, file);
+            forget(file);
             file.temp.clear();
         }
     }
@@ -347,10 +322,10 @@ void abandonReplace(Replacement& file) {
     // so none can keep it; it goes when the handle is closed.
     if (!file.temp.empty()) {
         HeldEndings held;
-        if (RecordedTemp* place = recordOf(file)) {
+        if (auto* place = recordOf(recorded, file)) {
             retryWhileHeld([&] { return DeleteFileW(place->name) ? 0 : GetLastError(); });
         }
-        forgetTemp(held, file);
+        forget(file);
     }
     if (file.handle != -1) CloseHandle(handleOf(file));
     file.handle = -1;
