@@ -119,7 +119,7 @@ bool renderQuestion(std::string& out, const quizSpm& q) {
     if (kind == Kind::text) {
         // No alternatives; the accepted answers stand where the choice kinds have their flags.
         next(arguments).append("[]");
-        jsText(next(arguments), "text");
+        next(arguments).append("\"text\"");
         texts(next(arguments), q.alts);
         integers(next(arguments), q.points);
         jsText(next(arguments), q.rKomm);
@@ -128,12 +128,17 @@ bool renderQuestion(std::string& out, const quizSpm& q) {
     } else {
         bool single = kind == Kind::single;
         texts(next(arguments), q.alts);
-        jsText(next(arguments), single ? "single" : "multiple");
+        next(arguments).append(single ? "\"single\"" : "\"multiple\"");
         flags(next(arguments), q.answers);
         integers(next(arguments), q.points);
-        // A multiple-choice question has no right/wrong comments: its levels have theirs.
-        jsText(next(arguments), single ? q.rKomm : Text());
-        jsText(next(arguments), single ? q.fKomm : Text());
+        if (single) {
+            jsText(next(arguments), q.rKomm);
+            jsText(next(arguments), q.fKomm);
+        } else {
+            // No right/wrong comments: the score levels have theirs.
+            next(arguments).append("\"\"");
+            next(arguments).append("\"\"");
+        }
         jsText(next(arguments), q.pic);
         integer(next(arguments), q.apl);
         if (!single) {
