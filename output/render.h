@@ -1,4 +1,5 @@
-// The text of config.js: the header with the title, and one statement line per question.
+// The text of both quiz files: config.js (the header with the title, one statement line per
+// question) and the picture list bildeliste.txt (one line per question).
 #pragma once
 
 #include <charconv>
