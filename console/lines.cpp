@@ -94,9 +94,9 @@ void settleForm(LineReader& in) {
 bool readLine(LineReader& in, std::string_view& line) {
     while (in.stop == InputStop::reading) {
         std::string_view pending(in.buffer.get() + in.begin, in.end - in.begin);
-        // Until the first bytes say how the input is written, no line is cut from them.
-        CutResult cut = in.form == InputForm::undecided ? CutResult{Cut::needMore}
-                                                        : cutLine(pending, in.inputEnded);
+        // While the form is undecided, the bytes are the start of a mark, which holds no line
+        // feed: no line is cut from them before they are settled.
+        CutResult cut = cutLine(pending, in.inputEnded);
         switch (cut.kind) {
             case Cut::line:
                 line = pending.substr(0, cut.length);

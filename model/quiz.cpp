@@ -31,13 +31,6 @@ void RecordStore::push_back(const quizSpm& record) {
     ++count;
 }
 
-Kind kindOf(Text qType) {
-    if (qType == "s") return Kind::single;
-    if (qType == "m") return Kind::multiple;
-    if (qType == "t") return Kind::text;
-    return Kind::unknown;
-}
-
 Text keepText(std::string_view bytes) {
     List<char> kept = keep(List<char>(bytes.data(), bytes.size()));
     return {kept.data(), kept.size()};

@@ -38,7 +38,12 @@ struct quizSpm {
 // The kind that a kind answer names: exactly "s", "m" or "t", byte for byte. Anything else ("S",
 // "ss", " s", an empty answer) is unknown: the question entry asks nothing more for it, and
 // config.js has no line for it.
-Kind kindOf(Text qType);
+inline Kind kindOf(Text qType) {
+    if (qType == "s") return Kind::single;
+    if (qType == "m") return Kind::multiple;
+    if (qType == "t") return Kind::text;
+    return Kind::unknown;
+}
 
 // An ordered list of records that grows only at its end. The records are copied into the quiz's
 // memory, beside their texts, in chunks of a fixed number: a record never moves once stored, and
