@@ -42,17 +42,36 @@ def big_session(questions, text_size=40):
 
 # --- A terminal ------------------------------------------------------------------------------
 
+def quiet_terminal():
+    """A pseudo-terminal (master, slave) that shows the program's bytes as written (no LF -> CR
+    LF) and does not echo the typed lines into them."""
+    master, slave = pty.openpty()
+    attrs = termios.tcgetattr(slave)
+    attrs[1] &= ~termios.OPOST
+    attrs[3] &= ~(termios.ECHO | termios.ECHONL)
+    termios.tcsetattr(slave, termios.TCSANOW, attrs)
+    return master, slave
+
+
+def finish_terminal(proc, master):
+    """Ends a run on a pseudo-terminal, killing a program that is still there; returns its
+    standard error."""
+    if proc.poll() is None:
+        proc.kill()
+        proc.wait()
+    os.close(master)
+    stderr = proc.stderr.read()
+    proc.stderr.close()
+    return stderr
+
+
 def terminal_session(ctx, data: bytes, timeout=10):
     """Runs the program on a pseudo-terminal and types each line only once everything that
     should stand before its read is on the screen. A prompt held back in a buffer shows up as
     a wait that never ends."""
     exp = ref.run(data)
     answers = data.split(b"\n")
-    master, slave = pty.openpty()
-    attrs = termios.tcgetattr(slave)
-    attrs[1] &= ~termios.OPOST  # output bytes as written, no LF -> CR LF
-    attrs[3] &= ~(termios.ECHO | termios.ECHONL)  # typed lines are not echoed into the output
-    termios.tcsetattr(slave, termios.TCSANOW, attrs)
+    master, slave = quiet_terminal()
     with Folder() as folder:
         proc = subprocess.Popen(command(ctx), cwd=folder.path, stdin=slave, stdout=slave,
                                 stderr=subprocess.PIPE, close_fds=True)
@@ -89,12 +108,7 @@ def terminal_session(ctx, data: bytes, timeout=10):
         except subprocess.TimeoutExpired:
             raise Failure("the program did not end")
         finally:
-            if proc.poll() is None:
-                proc.kill()
-                proc.wait()
-            os.close(master)
-        stderr = proc.stderr.read()
-        proc.stderr.close()
+            stderr = finish_terminal(proc, master)
         expect(compare(Result(bytes(seen), stderr, status), exp.stdout, exp.status, exp.error,
                        {}, exp.files, folder))
 
@@ -136,11 +150,7 @@ def retry_at_terminal(ctx, answers):
     """A folder stands under the name config.js, so the save fails; the author, at a terminal,
     answers the question of a second try as `answers` says. Checks the screen, the error lines,
     the status and the folder."""
-    master, slave = pty.openpty()
-    attrs = termios.tcgetattr(slave)
-    attrs[1] &= ~termios.OPOST
-    attrs[3] &= ~(termios.ECHO | termios.ECHONL)
-    termios.tcsetattr(slave, termios.TCSANOW, attrs)
+    master, slave = quiet_terminal()
     dialogue = SESSION[:-1]  # every answer but the Enter after the farewell
     with Folder() as folder:
         os.mkdir(folder.join("config.js"))
@@ -192,12 +202,7 @@ def retry_at_terminal(ctx, answers):
         except subprocess.TimeoutExpired:
             raise Failure("the program did not end; the screen ends:\n" + repr(bytes(seen[-300:])))
         finally:
-            if proc.poll() is None:
-                proc.kill()
-                proc.wait()
-            os.close(master)
-        stderr = proc.stderr.read()
-        proc.stderr.close()
+            stderr = finish_terminal(proc, master)
 
         # Every failed save shows one error line and one question.
         failed_saves = len(answers)
