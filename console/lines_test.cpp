@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/streams_memory.h"
+#include "console/utf16_test_bytes.h"
 
 namespace {
 
@@ -131,14 +132,7 @@ TEST(InputForm, DecidesOnlyWhenTheStartCanNoLongerChange) {
 
 // `text` as a UTF-16 file holds it, byte-order mark first.
 std::string utf16File(std::u16string_view text, bool bigEndian) {
-    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (char16_t unit : text) {
-        char high = static_cast<char>(unit >> 8);
-        char low = static_cast<char>(unit & 0xFF);
-        bytes += bigEndian ? high : low;
-        bytes += bigEndian ? low : high;
-    }
-    return bytes;
+    return (bigEndian ? "\xFE\xFF" : "\xFF\xFE") + utf16FileBytes(text, bigEndian);
 }
 
 TEST(LineReader, ReadsAnswerFilesWithAByteOrderMark) {

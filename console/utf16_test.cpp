@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "console/utf16_test_bytes.h"
+
 using namespace std::string_literals;
 
 namespace {
@@ -63,18 +65,6 @@ TEST(Utf16ToUtf8, ConvertsPiecesAndReplacesLoneSurrogates) {
     }
 }
 
-// UTF-16 as a file holds it: each unit as two bytes, low byte first unless `bigEndian`.
-std::string fileBytes(std::u16string_view units, bool bigEndian) {
-    std::string bytes;
-    for (char16_t unit : units) {
-        char high = static_cast<char>(unit >> 8);
-        char low = static_cast<char>(unit & 0xFF);
-        bytes += bigEndian ? high : low;
-        bytes += bigEndian ? low : high;
-    }
-    return bytes;
-}
-
 std::string fromFile(const std::vector<std::string>& pieces, bool bigEndian) {
     Utf16Bytes state;
     state.bigEndian = bigEndian;
@@ -120,7 +110,7 @@ TEST(Utf16BytesToUtf8, ReadsBothByteOrdersAndReplacesWhatCannotBeDecoded) {
     for (const Case& c : cases) {
         for (bool bigEndian : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (bigEndian ? ", big-endian" : ", little-endian"));
-            EXPECT_EQ(hex(fromFile({fileBytes(c.units, bigEndian) + c.tail}, bigEndian)),
+            EXPECT_EQ(hex(fromFile({utf16FileBytes(c.units, bigEndian) + c.tail}, bigEndian)),
                       hex(c.expected));
         }
     }
@@ -131,7 +121,7 @@ TEST(Utf16BytesToUtf8, AnySplitGivesTheSameText) {
     // a pair, and on the odd last byte.
     const std::u16string units = u"Sp\u00F8rsm\u00E5l \xD83D\xDE00\r\n\xDE00\xD83D.";
     for (bool bigEndian : {false, true}) {
-        const std::string bytes = fileBytes(units, bigEndian) + "x";
+        const std::string bytes = utf16FileBytes(units, bigEndian) + "x";
         const std::string whole = fromFile({bytes}, bigEndian);
         ASSERT_EQ(hex(whole), hex("Sp\xC3\xB8rsm\xC3\xA5l \xF0\x9F\x98\x80\r\n"
                                   "\xEF\xBF\xBD\xEF\xBF\xBD.\xEF\xBF\xBD"));
@@ -158,7 +148,7 @@ TEST(Utf16BytesToUtf8, LongReadsComeOutWhole) {
     for (int i = 0; i < 1023; ++i)
         expected += "\xC3\xA5";
     expected += "\xF0\x9F\x98\x80" + std::string(3000, 'a');
-    EXPECT_EQ(fromFile({fileBytes(units, false)}, false), expected);
+    EXPECT_EQ(fromFile({utf16FileBytes(units, false)}, false), expected);
 }
 
 TEST(IncompleteUtf8Tail, HoldsBackOnlyTheStartOfACharacter) {
