@@ -12,7 +12,7 @@
 
 // What has gathered since the last flush. It goes out when it is full, so the output of a long
 // scripted run is written in pieces of this size and not one prompt at a time. The count stands
-// in front, beside the first bytes, so that the first prompt finds both in the same page.
+// in front, beside the first bytes: a short run touches one page of the buffer, not two.
 struct PendingOutput {
     size_t used = 0;
     char bytes[64 * 1024];
@@ -24,9 +24,9 @@ void putFlushing(std::string_view text);
 
 // A prompt, or any text without a line end: the answer follows on the same line.
 inline void put(std::string_view text) {
-    // A long run puts a prompt for every answer, mostly fixed words: copied here, their copy is
-    // a few moves. An empty text may have no bytes behind it at all (an empty alternative is kept
-    // that way), and memcpy must not be handed its null pointer, even for no bytes.
+    // Inline, for every prompt and every echoed text passes here. An empty text may have no bytes
+    // behind it at all (an empty alternative is kept that way), and memcpy must not be handed its
+    // null pointer, even for no bytes.
     if (text.empty()) return;
     if (text.size() > sizeof pendingOutput.bytes - pendingOutput.used) {
         putFlushing(text);

@@ -8,8 +8,8 @@ constexpr size_t largePage = 2 << 20;
 
 // Returns `size` bytes aligned for any fundamental type, or nullptr when the system has no memory
 // to give. A block of a whole number of large pages starts at one, and where the platform can,
-// it is backed by large pages: a long quiz fills tens of megabytes, and the system makes that
-// memory ready far faster in large pages than 4 KiB at a time.
+// it is backed by large pages: a long quiz fills tens of megabytes, which the system makes ready
+// in far fewer steps as large pages than as small ones.
 char* allocateBlock(size_t size);
 
 // Gives back a block from allocateBlock.

@@ -10,7 +10,8 @@
 #include <string_view>
 #include <vector>
 
-// Bytes exactly as read from one input line, without its line end.
+// Bytes exactly as read from one input line, without its line end. A view, owning nothing: the
+// bytes belong to the quiz's memory (keepText) or, before they are kept, to the line reader.
 using Text = std::string_view;
 
 // A finished list of values, in order.
