@@ -67,8 +67,13 @@ IN_PLACE_LIMIT = 20 * 1024
 IN_PLACE = {
     "both-files": ({"config.js": 0o666, "bildeliste.txt": 0o640}, None, None,
                    lambda new: new),
+    # Both files are opened before either is cut: a picture list that cannot be written, or
+    # cannot be made (missing in a folder that takes no new file), leaves config.js old.
     "config.js-only": ({"config.js": 0o644}, None, "open bildeliste.txt: Permission denied",
-                       lambda new: {"config.js": new["config.js"]}),
+                       lambda new: {"config.js": OLD_FILES["config.js"]}),
+    "bildeliste.txt-read-only": ({"config.js": 0o644, "bildeliste.txt": 0o444}, None,
+                                 "open bildeliste.txt: Permission denied",
+                                 lambda new: OLD_FILES),
     # A failure part-way leaves the file cut short: the price of having no temporary file.
     "config.js-over-file-size-limit": (
         {"config.js": 0o644, "bildeliste.txt": 0o644}, IN_PLACE_LIMIT,
@@ -344,7 +349,10 @@ def signal_during_save(ctx, sig, ignored):
         with open(trace) as f:
             calls = f.read()
 
-        removed = re.search(r'^unlink\("\.config\.js\.[^"]+\.tmp"\)\s+= 0$', calls, re.M)
+        # Before the renames: after them, the old config.js kept aside during them goes too.
+        before_renames = calls.split("\nrename(", 1)[0]
+        removed = re.search(r'^unlink\("\.config\.js\.[^"]+\.tmp"\)\s+= 0$', before_renames,
+                            re.M)
         if ignored:
             expect(compare(result, FINISHED.stdout, 0, None, before, FINISHED.files, folder))
             need(not removed, "the temporary file was removed, yet the signal is ignored:\n"
