@@ -345,39 +345,68 @@ Code checkReplaceable(const Replacement& file) {
     });
 }
 
-// The first file's old one, kept reachable under a second name while the renames go on.
+// The first file's old one, kept while the renames go on: a copy under a temporary name, open
+// with deletion among its rights as the temporary files are (see createTemp), so that no
+// scanner can take it and keep it from being removed. A second name for the same file (a hard
+// link) would not do: a scanner that does not share deletion could hold that name, and no
+// handle of ours could stop it, for a handle on the old file would itself refuse the rename
+// over it.
 struct KeptOld {
     std::wstring name;  // empty: not kept
+    HANDLE handle = INVALID_HANDLE_VALUE;
     bool none = false;  // there was no old file: putting back means removing the new one
 };
 
-// Gives the old file of `file` a second name beside it (a hard link; a copy where the disk has
-// no links, as on a memory stick's FAT), so that it can be put back if a later rename fails.
-// Not kept if neither works: the save then goes on, and a split that comes is named.
+// Copies what `from` holds to the end of `to`; 0 or the system's code.
+DWORD copyBytes(HANDLE from, HANDLE to) {
+    char piece[64 * 1024];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(from, piece, sizeof piece, &got, nullptr)) return GetLastError();
+        if (got == 0) return FlushFileBuffers(to) ? 0 : GetLastError();
+        DWORD done = 0;
+        if (!WriteFile(to, piece, got, &done, nullptr)) return GetLastError();
+        if (done != got) return ERROR_DISK_FULL;
+    }
+}
+
+// Keeps the old file of `file` beside it, so that it can be put back if a later rename fails.
+// Not kept if that fails (a full disk): the save then goes on, and a split that comes is named.
 KeptOld keepOld(const Replacement& file) {
     KeptOld kept;
     std::wstring target = wide(file.target);
-    for (unsigned tries = 0; tries < 100; ++tries) {
+    HANDLE old = CreateFileW(target.c_str(), GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (old == INVALID_HANDLE_VALUE) {
+        kept.none = GetLastError() == ERROR_FILE_NOT_FOUND;
+        return kept;
+    }
+    for (unsigned tries = 0; tries < 100 && kept.handle == INVALID_HANDLE_VALUE; ++tries) {
         kept.name = wide(tempName(file.target, GetCurrentProcessId(), nextAttempt++));
         if (kept.name.size() >= std::size(recorded.places[0].name)) break;
-        bool made =
-            CreateHardLinkW(kept.name.c_str(), target.c_str(), nullptr) ||
-            (GetLastError() != ERROR_FILE_NOT_FOUND && GetLastError() != ERROR_ALREADY_EXISTS &&
-             CopyFileW(target.c_str(), kept.name.c_str(), TRUE));
-        if (made) {
-            recordTemp(recorded, &file.target, std::wstring_view(kept.name));
-            return kept;
-        }
-        DWORD code = GetLastError();
-        kept.none = code == ERROR_FILE_NOT_FOUND;
-        if (code != ERROR_ALREADY_EXISTS && code != ERROR_FILE_EXISTS) break;
+        kept.handle = CreateFileW(kept.name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+        if (kept.handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
     }
-    kept.name.clear();
+    if (kept.handle != INVALID_HANDLE_VALUE) {
+        recordTemp(recorded, &file.target, std::wstring_view(kept.name));
+        if (copyBytes(old, kept.handle)) {
+            DeleteFileW(kept.name.c_str());
+            CloseHandle(kept.handle);
+            kept.handle = INVALID_HANDLE_VALUE;
+            forgetTemp(recorded, &file.target);
+        }
+    }
+    CloseHandle(old);
+    if (kept.handle == INVALID_HANDLE_VALUE) kept.name.clear();
     return kept;
 }
 
 // Where a rename went through and a later one failed, the first file's old one is put back from
-// the name that kept it (or the new one removed, where there was none). Returns whether it was.
+// its copy, with the marks that it had (or the new one removed, where there was none). Returns
+// whether it was.
 bool putBack(const Replacement& first, KeptOld& kept) {
     std::wstring target = wide(first.target);
     if (kept.none) {
@@ -385,6 +414,7 @@ bool putBack(const Replacement& first, KeptOld& kept) {
                0;
     }
     if (kept.name.empty()) return false;
+    SetFileAttributesW(kept.name.c_str(), first.attributes);
     DWORD code = retryWhileHeld([&]() -> DWORD {
         return MoveFileExW(kept.name.c_str(), target.c_str(),
                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
@@ -392,8 +422,17 @@ bool putBack(const Replacement& first, KeptOld& kept) {
                    : GetLastError();
     });
     if (code) return false;
+    CloseHandle(kept.handle);
+    kept.handle = INVALID_HANDLE_VALUE;
     kept.name.clear();
     return true;
+}
+
+// Removes the copy, if it is still there: removed while still open, it goes when it is closed.
+void dropKept(KeptOld& kept) {
+    if (kept.name.empty()) return;
+    retryWhileHeld([&] { return DeleteFileW(kept.name.c_str()) ? 0 : GetLastError(); });
+    CloseHandle(kept.handle);
 }
 
 }  // namespace
@@ -509,9 +548,7 @@ Code putInPlace(std::span<Replacement> files, PutFailure& failed) {
         forgetTemp(recorded, &file);
         file.temp.clear();
     }
-    if (!kept.name.empty()) {
-        retryWhileHeld([&] { return DeleteFileW(kept.name.c_str()) ? 0 : GetLastError(); });
-    }
+    dropKept(kept);
     forgetTemp(recorded, &files[0].target);
     // Once both are in place, an event that waited goes on as if no save had been under way.
     // After a failure the temporary files that are left are still the handler's to remove.
