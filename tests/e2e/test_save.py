@@ -377,3 +377,29 @@ def register_signals():
 
 
 register_signals()
+
+
+# --- Leftovers of killed runs -----------------------------------------------------------------
+
+@case("save/leftovers-of-dead-processes-removed", linux_only=True)
+def leftovers(ctx):
+    """Temporary files of the program's own naming whose process no longer runs are removed by
+    the next save; a running process's (this test's, and init's, which a user other than root
+    may not signal) are kept, and so are names of another pattern."""
+    dead = subprocess.Popen(["true"])
+    dead.wait()
+    live = os.getpid()
+    with Folder() as folder:
+        write_old(folder)
+        kept = [f".config.js.{live}-0.tmp", f".bildeliste.txt.{live}-3.tmp", f".config.js.1-0.tmp",
+                f"config.js.{dead.pid}-0.tmp", f".config.js.{dead.pid}.tmp",
+                f".config.js.{dead.pid}-0.tmp.bak"]
+        removed = [f".config.js.{dead.pid}-0.tmp", f".bildeliste.txt.{dead.pid}-12.tmp"]
+        for name in kept + removed:
+            folder.write(name, b"x" * 1000)
+        result = run(ctx, folder.path, SESSION)
+        expect(compare(result, FINISHED.stdout, 0, None, None, None, None))
+        left = set(os.listdir(folder.path)) - {"config.js", "bildeliste.txt"}
+        need(left == set(kept), f"the folder keeps {sorted(left)}, expected {sorted(kept)}")
+        saved = {name: open(folder.join(name), "rb").read() for name in FINISHED.files}
+        need(saved == FINISHED.files, "the quiz was not saved")
