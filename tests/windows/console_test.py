@@ -381,17 +381,24 @@ def holder(folder, *args):
     return process
 
 
-def held_save(window, folder):
-    """config.js held (no sharing) by another program for as long as the returned process
-    keeps its input open; the dialogue is answered up to the save, which is waiting once the
-    line that says so is shown."""
-    hold = holder(folder, "hold", "config.js", "none", "stdin")
+def held_save(window, folder, name="config.js"):
+    """`name` held (no sharing) by another program for as long as the returned process keeps
+    its input open; the dialogue is answered up to the save, which is waiting once the line
+    that says so is shown (for bildeliste.txt, with the temporary config.js written)."""
+    hold = holder(folder, "hold", name, "none", "stdin")
     if hold.first != "held":
         raise Failure(f"hold_file.exe printed {hold.first!r}")
     answer_all(window, [("Fortsette? (j/n):", "j"), ("Hva skal quizen hete?:", "Venter"),
                         (KIND_PROMPT, "x"), ("Lage mer spørsmål? (j/n):", "n")])
-    wait_for(window, WAITING, STEP_TIMEOUT)
+    wait_for(window, WAITING.replace("config.js", name), STEP_TIMEOUT)
     return hold
+
+
+def send_event(folder, event):
+    sent = holder(folder, "event", "quizkonfig.exe", event)
+    sent.wait(timeout=STEP_TIMEOUT)
+    if sent.first != "sent 1":
+        raise Failure(f"hold_file.exe printed {sent.first!r}")
 
 
 def let_go(hold):
@@ -455,13 +462,10 @@ def session_only_j_or_n_answers(window, folder):
 # Ctrl+C while the save waits abandons it: nothing saved, no file left behind, and the run ends
 # as Ctrl+C ends it anywhere in the dialogue, with the message and the wait for Enter. The
 # event is sent as the console sends it, on a thread of its own.
-def session_ctrl_c_while_waiting(window, folder):
-    hold = held_save(window, folder)
+def ctrl_c_while_waiting(window, folder, name):
+    hold = held_save(window, folder, name)
     try:
-        sent = holder(folder, "event", "quizkonfig.exe", "c")
-        sent.wait(timeout=STEP_TIMEOUT)
-        if sent.first != "sent 1":
-            raise Failure(f"hold_file.exe printed {sent.first!r}")
+        send_event(folder, "c")
         shown = waits_for_enter(window)
     finally:
         let_go(hold)
@@ -470,6 +474,29 @@ def session_ctrl_c_while_waiting(window, folder):
         raise Failure(f"a save broken off by Ctrl+C asked to try again:\n{shown}")
     press_enter(window)
     shown = wait_for(window, "[exit 1]", STEP_TIMEOUT)
+    return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES}
+
+
+def session_ctrl_c_while_waiting(window, folder):
+    return ctrl_c_while_waiting(window, folder, "config.js")
+
+
+# The same with the temporary config.js written: it is removed.
+def session_ctrl_c_while_waiting_for_the_list(window, folder):
+    return ctrl_c_while_waiting(window, folder, "bildeliste.txt")
+
+
+# Closing the window while the save waits: the program ends at once, as a closed window ends it
+# (there is nobody left to read a message), without its temporary file.
+def session_window_closed_while_waiting(window, folder):
+    hold = held_save(window, folder, "bildeliste.txt")
+    try:
+        send_event(folder, "close")
+        shown = wait_for(window, "[exit 58]", STEP_TIMEOUT)  # 0xC000013A, as Wine gives it
+    finally:
+        let_go(hold)
+    if WAIT_PROMPT in shown or TRY_AGAIN in shown:
+        raise Failure(f"a closed window went on with the run:\n{shown}")
     return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES}
 
 
@@ -599,7 +626,8 @@ SESSIONS = [session_norwegian_letters, session_ctrl_z, session_ctrl_z_at_start,
             session_ctrl_c_at_the_wait_too, session_too_long_line_waits, session_shared_console,
             session_output_to_file, session_output_to_file_no_wait]
 HOLDING = [session_enter_while_waiting, session_only_j_or_n_answers,
-           session_ctrl_c_while_waiting]
+           session_ctrl_c_while_waiting, session_ctrl_c_while_waiting_for_the_list,
+           session_window_closed_while_waiting]
 LAUNCH = {session_output_to_file: to_file, session_output_to_file_no_wait: to_file,
           session_shared_console: through_cmd}
 
