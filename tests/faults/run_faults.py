@@ -10,11 +10,12 @@ file (every create refused with EACCES), where each file is written in place. Af
 
 - config.js and bildeliste.txt each hold either exactly their old bytes (or are still missing)
   or exactly the new ones, and the new ones only once the file's rename has gone through. Both
-  temporary files are written before either is renamed, so the files are both old or both new,
-  but for config.js new and bildeliste.txt old when the picture list's rename is the call that
-  failed. A file written in place holds the start of the new bytes once it has been cut to zero,
-  and all of them once the other file is being saved;
-- nothing but the two files is left in the folder (no temporary file);
+  temporary files are written before either is renamed, and a failed rename of the picture list
+  puts the old config.js back (kept under a second name, a hard link, just before the renames;
+  without it, when that link fails, the save goes on), so after a failure both are old. Both
+  files written in place are opened before either is cut; one holds the start of the new bytes
+  once it has been cut to zero, and all of them once the other file is being saved;
+- nothing but the two files is left in the folder (no temporary file, no kept old config.js);
 - a failure that can lose data gives exit status 1, no farewell on standard output and one error
   line on standard error naming the operation ("open" or "write") and the file;
 - a failure that loses nothing changes nothing: the run ends normally and both files are new.
@@ -24,7 +25,9 @@ file (every create refused with EACCES), where each file is written in place. Af
 
 Over earlier files the program is also stopped just before each operation, sent SIGINT, SIGTERM
 or SIGHUP (in turn) and let go on: it must end by that signal, with no temporary file left and
-both files old, or, for a signal that comes once the renames have begun, both new.
+both files old, or, for a signal that comes once the renames have begun, both new. Once more,
+the picture list's rename and the put-back of the old config.js both fail: the one run that may
+leave config.js new and bildeliste.txt old, and its error line must say so.
 
 Usage: run_faults.py --program PATH --preload PATH
 """
