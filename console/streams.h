@@ -38,3 +38,8 @@ void titleOwnWindow(std::string_view title);
 // after it (or Ctrl+Z, Ctrl+C, Ctrl+Break), so that what the program printed last can be read
 // before the window closes.
 void waitInOwnWindow(std::string_view prompt);
+
+// Drops what was typed at the console and not yet read (a terminal's queue, a Windows console's
+// input buffer), so that keys pressed while the program did something else answer nothing.
+// Does nothing where standard input is not a console.
+void dropConsoleInput();

@@ -74,3 +74,5 @@ void writeOutput(std::string_view bytes) {
 void writeError(std::string_view bytes) {
     errors.append(bytes);
 }
+
+void dropConsoleInput() {}

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -59,4 +60,8 @@ void waitInOwnWindow(std::string_view) {}
 
 bool inputAndOutputOnConsole() {
     return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+}
+
+void dropConsoleInput() {
+    if (isatty(STDIN_FILENO)) tcflush(STDIN_FILENO, TCIFLUSH);
 }

@@ -302,3 +302,13 @@ void writeError(std::string_view bytes) {
 bool inputAndOutputOnConsole() {
     return input().console && output().console;
 }
+
+void dropConsoleInput() {
+    Input& in = input();
+    if (!in.console) return;
+    // A line that the dialogue stopped reading half-way is dropped with the rest.
+    in.ready.clear();
+    in.taken = 0;
+    in.midLine = false;
+    FlushConsoleInputBuffer(in.handle);
+}

@@ -71,18 +71,57 @@ std::optional<RunEnd> askTitleAndQuestions(LineReader& in) {
     return std::nullopt;
 }
 
+// A person at the console sees why nothing happens while the save waits for another program.
+void sayWaiting(std::string_view file) {
+    put(file);
+    say(" er i bruk av et annet program. Lagringen venter.");
+    flushOutput();
+}
+
+enum class TryAgain { yes, no, stopped };
+
+// Drops what was typed but not yet taken as an answer: what the reader holds already and what
+// waits at the console.
+void dropTypedAhead(LineReader& in) {
+    in.begin = in.end;
+    in.utf16.taken = in.utf16.ready.size();
+    dropConsoleInput();
+}
+
+// Asks until the answer is "j" or "n", as the other j/n questions do. What was typed while the
+// save worked or waited (an Enter pressed because nothing seemed to happen) answers nothing:
+// it is dropped before the question is shown.
+TryAgain askTryAgain(LineReader& in) {
+    dropTypedAhead(in);
+    for (;;) {
+        put("Prøv igjen? (j/n): ");
+        std::string_view answer;
+        if (!readLine(in, answer)) return TryAgain::stopped;
+        if (matches(answer, 'j')) return TryAgain::yes;
+        if (matches(answer, 'n')) return TryAgain::no;
+        blank();
+        say("Vennligst svar med j eller n");
+        blank();
+    }
+}
+
 // Saves the quiz; returns the error text if it could not be saved. A person at the console may
 // clear the cause (close the file in the other program, make room on the disk) and try again,
 // for the quiz is still in memory. Answers from a file are a script's, which goes by the status.
 std::optional<std::string> save(LineReader& in, ShowError showError) {
+    bool console = inputAndOutputOnConsole();
     for (;;) {
-        std::optional<std::string> failure = saveToFile();
-        if (!failure) return failure;
-        showError(*failure);
-        if (!inputAndOutputOnConsole()) return failure;
-        put("Prøv igjen? (j/n): ");
-        std::string_view answer;
-        if (!readLine(in, answer) || !matches(answer, 'j')) return failure;
+        std::optional<SaveFailure> failure = saveToFile(console ? sayWaiting : nullptr);
+        if (!failure) return std::nullopt;
+        showError(failure->error);
+        if (!console || failure->stopped) return failure->error;
+        TryAgain again = askTryAgain(in);
+        if (again == TryAgain::yes) continue;
+        if (again == TryAgain::stopped) blank();  // the question stays unanswered on its line
+        say(failure->split ? "config.js er ny, men bildeliste.txt er den gamle: de hører ikke "
+                             "sammen."
+                           : "Ingenting er lagret: config.js og bildeliste.txt er som før.");
+        return failure->error;
     }
 }
 

@@ -116,8 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(config == expectedConfig(), "config.js holds the header and every line");
         FUZZ_CHECK(pictures == expectedPictures(), "bildeliste.txt has a line per question");
     } else if (config != oldConfig) {
-        FUZZ_CHECK(end.error.starts_with("write bildeliste.txt: "),
-                   "config.js is new alone only when the picture list's rename failed");
+        FUZZ_CHECK(end.error.starts_with("write bildeliste.txt: ") &&
+                       end.error.ends_with("(config.js er ny, men bildeliste.txt er den gamle)"),
+                   "config.js is new alone only when it could not be put back, and says so");
         FUZZ_CHECK(config == expectedConfig(), "a new config.js is whole");
         FUZZ_CHECK(pictures == oldPictures, "a picture list that failed keeps its old bytes");
     } else {

@@ -9,6 +9,8 @@
 //
 // Where the folder may not be written but the file may, there can be no temporary file: the
 // file is then written in place, as a last resort, and a failure part-way leaves it incomplete.
+// Every file of the save is begun (checked, and opened without being cut) before the first byte
+// of any is written, so that a file that cannot be opened leaves all of them old.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +24,10 @@ namespace files {
 // isDirectory.
 using Code = int64_t;
 constexpr Code isDirectory = -1;
+// Ctrl+C, Ctrl+Break or a signal that ends the program came before the renames: the temporary
+// files are gone and every old file stays. Only where the run goes on to say so (a dialogue at
+// a Windows console) is this returned; elsewhere the program has ended by then.
+constexpr Code stopped = -2;
 
 // The system's code for running out of memory (ENOMEM, ERROR_NOT_ENOUGH_MEMORY), for a save that
 // could not get the memory it needed.
@@ -35,9 +41,22 @@ struct Replacement {
     // Written under its own name, not replaced: a device or pipe, or a file in a folder that
     // takes no new file.
     bool inPlace = false;
+    bool cutFirst = false;    // written in place: cut to zero before the first byte is written
     size_t unsynced = 0;      // bytes written since the system was last asked to send them
     uint32_t attributes = 0;  // Windows: the attributes that the new file is to have
 };
+
+// Called once by a person waiting at a console for each file that another program holds for
+// longer than a moment, with the file's name, while the save waits for it to be let go.
+using WaitNotice = void (*)(std::string_view name);
+
+// Opens a save of files in the current folder, before the first beginReplace: from here on an
+// ending event or signal abandons the save (see `stopped`). Removes what killed runs of this
+// program left in the folder: temporary files of its own naming whose process no longer runs.
+void beginSave(WaitNotice notice);
+
+// Closes the save, after putInPlace or abandonReplace: ending events do what they did before.
+void endSave();
 
 // Finds the file to replace (following a symbolic link on POSIX), checks that it may be
 // written, and creates the temporary file with the old file's permission bits, and its owner
@@ -54,13 +73,23 @@ Code writeBytes(Replacement& file, std::string_view bytes);
 // so that no other program can take it and hold up either).
 Code finishWriting(Replacement& file);
 
+// How putInPlace ended when it did not put every file in place.
+struct PutFailure {
+    size_t file = 0;     // the file whose rename (or check before the renames) failed
+    bool split = false;  // the files before it are new, and could not be put back to their old
+};
+
 // Renames the temporary file of each replacement, finished already, over its target, in order,
-// and gets the renames to the disk too. A signal or console event that would end the program
-// waits until the last rename is done. Returns 0, or the code of the first rename that failed
-// with `failed` set to its index: the files before it are new, that one and those after it old,
-// with their temporary files still there for abandonReplace. Once a rename has gone through,
-// nothing later is reported as a failure: a folder that cannot be flushed is left as it is.
-Code putInPlace(std::span<Replacement> files, size_t& failed);
+// and gets the renames to the disk too. First every target is checked for what its rename needs
+// (on Windows: that no other program has it open), with the usual waits; a target that will not
+// be replaced fails the save before any rename. The first target's old file is kept reachable
+// under a temporary name until the last rename is done: if a later rename fails, it is put
+// back, so that every file is old again. A signal or console event that would end the program
+// waits until that is done. Returns 0, or the code of the failure, with `failed` saying which
+// file and whether the files before it stayed new (the put-back failed too). The temporary
+// files still there are for abandonReplace. Once the renames have gone through, nothing later
+// is reported as a failure: a folder that cannot be flushed is left as it is.
+Code putInPlace(std::span<Replacement> files, PutFailure& failed);
 
 // After a failure: closes and removes the temporary file, if there still is one; the target is
 // untouched. Does nothing for a replacement that was never begun or is done.

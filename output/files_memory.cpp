@@ -1,5 +1,6 @@
 #include "output/files_memory.h"
 
+#include <optional>
 #include <string_view>
 
 #include "output/files.h"
@@ -36,6 +37,9 @@ namespace files {
 
 const Code outOfMemory = 12;  // ENOMEM, as on Linux
 
+void beginSave(WaitNotice) {}
+void endSave() {}
+
 Code beginReplace(std::string_view name, Replacement& file) {
     if (injectedFailure()) return memoryFileFailure;
     file.target.assign(name);
@@ -55,13 +59,24 @@ Code finishWriting(Replacement&) {
     return 0;
 }
 
-Code putInPlace(std::span<Replacement> files, size_t& failed) {
+Code putInPlace(std::span<Replacement> files, PutFailure& failed) {
+    // The old files, kept until every rename has gone through, as the real layers keep them.
+    std::map<std::string, std::optional<std::string>> kept;
     for (size_t i = 0; i < files.size(); ++i) {
         Replacement& file = files[i];
         if (injectedFailure()) {
-            failed = i;
+            for (auto& [name, content] : kept) {
+                if (content) {
+                    folder[name] = std::move(*content);
+                } else {
+                    folder.erase(name);  // it had none: neither has it now
+                }
+            }
+            failed = {i, false};
             return memoryFileFailure;
         }
+        auto old = folder.find(file.target);
+        kept[file.target] = old == folder.end() ? std::nullopt : std::optional(old->second);
         auto written = pending.find(file.handle);
         folder[file.target] = std::move(written->second);
         pending.erase(written);

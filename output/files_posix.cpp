@@ -1,11 +1,14 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "output/files.h"
 #include "output/temp_name.h"
@@ -19,14 +22,13 @@ namespace {
 
 // --- Temporary files that a signal must not leave behind ------------------------------------
 //
-// Ctrl+C (SIGINT), a hang-up (SIGHUP) or a termination request (SIGTERM) that arrives while a
-// temporary file exists first removes every such file and then ends the program as the signal
-// would have. The files' names are kept in a record of plain buffers, for a handler may not
-// allocate. The signals are held back while the files and the record change together, so that a
-// handler never sees one without the other, and while the files are renamed into place: one
-// that comes then ends the program once both are in place. The handler is installed from the
-// first temporary file until the last is gone, and not at all for a signal that the program was
-// started ignoring (nohup).
+// Ctrl+C (SIGINT), a hang-up (SIGHUP) or a termination request (SIGTERM) that arrives during a
+// save first removes every temporary file and then ends the program as the signal would have. The
+// files' names are kept in a record of plain buffers, for a handler may not allocate. The signals
+// are held back while the files and the record change together, so that a handler never sees one
+// without the other, and while the files are renamed into place: one that comes then ends the
+// program once both are in place (or both put back). The handler is installed for the whole save,
+// and not at all for a signal that the program was started ignoring (nohup).
 
 constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr size_t signalCount = sizeof endingSignals / sizeof endingSignals[0];
@@ -64,6 +66,10 @@ struct HeldEndings {
     HeldEndings& operator=(const HeldEndings&) = delete;
 };
 
+// Temporary names are never used twice in a run: a name that a failed try could not remove, or
+// that another program still has, is not tried again.
+unsigned nextAttempt = 0;
+
 // From now on the ending signals remove the recorded files first.
 void watchEndings() {
     if (watching) return;
@@ -79,9 +85,9 @@ void watchEndings() {
     }
 }
 
-// Once no temporary file is left, the signals do what they did before.
-void stopWatchingIfDone() {
-    if (!watching || !nothingRecorded(recorded)) return;
+// Once the save is over, the signals do what they did before.
+void stopWatching() {
+    if (!watching) return;
     watching = false;
     for (size_t i = 0; i < signalCount; ++i)
         sigaction(endingSignals[i], &beforeWatching[i], nullptr);
@@ -133,17 +139,17 @@ Code checkTarget(Replacement& file, bool& exists, struct stat& old) {
 
 // Creates the temporary file beside the target, under a name that no other file has.
 Code createTemp(Replacement& file) {
-    watchEndings();
-    for (unsigned attempt = 0;; ++attempt) {
-        std::string temp = tempName(file.target, static_cast<unsigned long>(getpid()), attempt);
+    for (unsigned tries = 0;; ++tries) {
+        std::string temp =
+            tempName(file.target, static_cast<unsigned long>(getpid()), nextAttempt++);
         if (temp.size() >= sizeof recorded.places[0].name) return ENAMETOOLONG;
         HeldEndings held;
         int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
-            if (errno == EEXIST && attempt < 100) continue;
+            if (errno == EEXIST && tries < 100) continue;
             return errno;
         }
-        recordTemp(recorded, file, std::string_view(temp));
+        recordTemp(recorded, &file, std::string_view(temp));
         file.temp = std::move(temp);
         file.handle = fd;
         return 0;
@@ -179,12 +185,70 @@ bool folderRefused(Code code) {
     return code == EACCES || code == EPERM || code == EROFS;
 }
 
+// Not cut yet: that waits for the first write, once every file of the save has been opened.
 Code openInPlace(Replacement& file) {
-    int fd = open(file.target.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+    int fd = open(file.target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return errno;
     file.handle = fd;
     file.inPlace = true;
+    file.cutFirst = true;
     return 0;
+}
+
+// Removes the temporary files that killed runs left in the current folder: names of this
+// program's own pattern whose process no longer runs. A process that runs (or that this user
+// may not signal, which runs too) keeps its files, even if its number was reused.
+void removeLeftovers() {
+    DIR* folder = opendir(".");
+    if (folder == nullptr) return;  // a folder that may not be read: the leftovers stay
+    unsigned long self = static_cast<unsigned long>(getpid());
+    while (const dirent* entry = readdir(folder)) {
+        for (std::string_view target : {"config.js", "bildeliste.txt"}) {
+            std::optional<unsigned long> owner = tempOwner(entry->d_name, target);
+            if (!owner || *owner == self || *owner > static_cast<unsigned long>(INT32_MAX)) {
+                continue;
+            }
+            if (kill(static_cast<pid_t>(*owner), 0) != 0 && errno == ESRCH) unlink(entry->d_name);
+        }
+    }
+    closedir(folder);
+}
+
+// The first file's old one, kept reachable under a second name while the renames go on.
+struct KeptOld {
+    std::string name;   // empty: not kept
+    bool none = false;  // there was no old file: putting back means removing the new one
+};
+
+// Where a rename went through and a later one failed, the first file's old one is put back from
+// the name that kept it. Returns whether it was.
+bool putBack(const Replacement& first, KeptOld& kept) {
+    if (kept.none) return unlink(first.target.c_str()) == 0;
+    if (kept.name.empty() || rename(kept.name.c_str(), first.target.c_str()) != 0) return false;
+    kept.name.clear();
+    return true;
+}
+
+// Gives the old file of `file` a second name, hidden beside it, so that it can be put back if a
+// later rename fails. Not kept when the system has no second names for it (a memory stick's
+// FAT): the save then goes on as before, with the split named if it comes.
+KeptOld keepOld(const Replacement& file) {
+    KeptOld kept;
+    try {
+        for (unsigned tries = 0; tries < 100; ++tries) {
+            kept.name = tempName(file.target, static_cast<unsigned long>(getpid()), nextAttempt++);
+            if (kept.name.size() >= sizeof recorded.places[0].name) break;
+            if (link(file.target.c_str(), kept.name.c_str()) == 0) {
+                recordTemp(recorded, &file.target, std::string_view(kept.name));
+                return kept;
+            }
+            kept.none = errno == ENOENT;
+            if (errno != EEXIST) break;
+        }
+    } catch (const std::bad_alloc&) {
+    }
+    kept.name.clear();
+    return kept;
 }
 
 // How many bytes written make it worth starting to send them to the disk.
@@ -209,6 +273,16 @@ void syncFolderOf(const std::string& target) {
 
 }  // namespace
 
+void beginSave(WaitNotice) {
+    // No file here waits for another program: POSIX locks are advisory.
+    watchEndings();
+    removeLeftovers();
+}
+
+void endSave() {
+    stopWatching();
+}
+
 Code beginReplace(std::string_view name, Replacement& file) {
     if (Code code = followLinks(name, file.target)) return code;
     bool exists = false;
@@ -230,6 +304,10 @@ Code beginReplace(std::string_view name, Replacement& file) {
 }
 
 Code writeBytes(Replacement& file, std::string_view bytes) {
+    if (file.cutFirst) {
+        if (ftruncate(static_cast<int>(file.handle), 0) != 0) return errno;
+        file.cutFirst = false;
+    }
     while (!bytes.empty()) {
         ssize_t done = write(static_cast<int>(file.handle), bytes.data(), bytes.size());
         if (done < 0 && errno == EINTR) continue;
@@ -258,24 +336,34 @@ Code finishWriting(Replacement& file) {
     return 0;
 }
 
-Code putInPlace(std::span<Replacement> files, size_t& failed) {
+Code putInPlace(std::span<Replacement> files, PutFailure& failed) {
     {
+        // A rename over a file needs nothing of it that the check before writing did not see:
+        // another program's open file is replaced all the same.
         HeldEndings held;
+        KeptOld kept;
+        if (files.size() > 1 && !files[0].inPlace) kept = keepOld(files[0]);
+        Code code = 0;
         for (size_t i = 0; i < files.size(); ++i) {
             Replacement& file = files[i];
             if (file.inPlace) continue;
             if (rename(file.temp.c_str(), file.target.c_str()) != 0) {
-                failed = i;
-                return errno;
+                code = errno;
+                failed = {i, i > 0 && !putBack(files[0], kept)};
+                break;
             }
-            forgetTemp(recorded, file);
+            forgetTemp(recorded, &file);
             file.temp.clear();
         }
-        for (const Replacement& file : files) {
-            if (!file.inPlace) syncFolderOf(file.target);
-        }
+        if (!kept.name.empty()) unlink(kept.name.c_str());
+        forgetTemp(recorded, &files[0].target);
+        if (code) return code;
     }
-    stopWatchingIfDone();
+    // After the renames, and with the ending signals let through again: a flush that takes long
+    // keeps nobody from stopping the program, and the files are in place whatever it does.
+    for (const Replacement& file : files) {
+        if (!file.inPlace) syncFolderOf(file.target);
+    }
     return 0;
 }
 
@@ -285,10 +373,9 @@ void abandonReplace(Replacement& file) {
     if (!file.temp.empty()) {
         HeldEndings held;
         unlink(file.temp.c_str());
-        forgetTemp(recorded, file);
+        forgetTemp(recorded, &file);
     }
     file.temp.clear();
-    stopWatchingIfDone();
 }
 
 std::string describe(Code code) {

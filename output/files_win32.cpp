@@ -1,8 +1,9 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
 #include <iterator>
+#include <optional>
+#include <string>
 
 #include "output/files.h"
 #include "output/temp_name.h"
@@ -71,7 +72,8 @@ bool heldByAnother(DWORD code) {
            code == ERROR_ACCESS_DENIED;
 }
 
-// `attempt` returns 0 or the system's code.
+// `attempt` returns 0 or the system's code. For the handler and for removing files, where
+// nothing else is to be done while it waits.
 template <class Attempt>
 DWORD retryWhileHeld(Attempt attempt) {
     DWORD waited = 0;
@@ -83,37 +85,65 @@ DWORD retryWhileHeld(Attempt attempt) {
     }
 }
 
-// --- Temporary files that the console must not leave behind ---------------------------------
+// --- The save and the console's events ------------------------------------------------------
 //
-// Ctrl+C, Ctrl+Break or closing the console window while a temporary file exists removes every
-// such file and ends the program, as those events would have ended it. The console calls its
-// handlers on a thread of its own, so the files and the record of their names change under a
-// lock, which the save also holds while it renames the files into place: an event that comes
-// then ends the program once both are in place. The handler is registered from the first
-// temporary file until the last is gone, and being registered last it comes before the
-// dialogue's own. It is registered and removed outside the lock, for the console may hold its
-// list of handlers while it calls them.
+// Ctrl+C, Ctrl+Break or closing the console window at any moment of a save before the renames,
+// waits included, abandons it: every temporary file is removed and the old files stay. Where
+// standard input is a console, Ctrl+C and Ctrl+Break then go on to the dialogue's own handler,
+// and the save, which sees that it was stopped at its next step, ends the run as those keys end
+// it anywhere in the dialogue (with its message, and the wait for Enter in a window of its
+// own). Anywhere else, and for a closed window, the handler ends the program itself, with
+// TerminateProcess: ExitProcess would run the libraries' detach code on the handler's thread
+// while the main thread may hold one of their locks.
+//
+// The console calls its handlers on a thread of its own, so the record of the temporary files
+// and the stage of the save change under a lock, which the save also holds while it renames
+// the files into place: an event that comes then waits until both are in place (or both put
+// back), and goes on as if no save had been under way. The handler is registered for the whole
+// save, and being registered last it comes before the dialogue's own. It is registered and
+// removed outside the lock, for the console may hold its list of handlers while it calls them.
+
+enum class Stage {
+    idle,       // no save under way, or its renames are done: events go on as without one
+    preparing,  // from the save's start to its renames: an event abandons it
+    stopped,    // an event abandoned it; the save returns `stopped` at its next step
+};
 
 TempRecord<wchar_t, 1024> recorded;
 SRWLOCK recordLock = SRWLOCK_INIT;
-// From the first temporary file until the last is renamed or removed.
-std::atomic<bool> saving{false};
+Stage stage = Stage::idle;
+// Whether Ctrl+C and Ctrl+Break go on to the dialogue, which reads from the console.
+bool breaksEndInput = false;
 bool watching = false;
 
-BOOL WINAPI removeTempsAndEnd(DWORD event) {
+// Who hears of long waits, and the files that it has heard of in this save.
+WaitNotice waitNotice = nullptr;
+std::string noticed[2];
+
+BOOL WINAPI stopSave(DWORD event) {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
         return FALSE;
     }
-    if (!saving.load()) return FALSE;  // nothing to remove: the event goes on to the other handlers
     // Waits while the files are being renamed into place.
     AcquireSRWLockExclusive(&recordLock);
+    if (stage != Stage::preparing) {
+        ReleaseSRWLockExclusive(&recordLock);
+        return FALSE;  // nothing to abandon: the event goes on to the other handlers
+    }
     for (const auto& temp : recorded.places) {
-        // Ours is open with sharing for deletion, so it goes as soon as the process ends.
+        // Ours are open with sharing for deletion, so each goes when its handle is closed, at
+        // the latest when the process ends.
         if (temp.owner != nullptr) {
             retryWhileHeld([&] { return DeleteFileW(temp.name) ? 0 : GetLastError(); });
         }
     }
-    ExitProcess(STATUS_CONTROL_C_EXIT);
+    forgetAll(recorded);
+    stage = Stage::stopped;
+    bool dialogueGoesOn = event != CTRL_CLOSE_EVENT && breaksEndInput;
+    ReleaseSRWLockExclusive(&recordLock);
+    if (dialogueGoesOn) return FALSE;
+    TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+    return TRUE;
 }
 
 // While one exists, the console's events that end the program wait; they go on when it goes.
@@ -124,29 +154,73 @@ struct HeldEndings {
     HeldEndings& operator=(const HeldEndings&) = delete;
 };
 
-// From now on the console's events remove the recorded files first.
-void watchEndings() {
-    if (watching) return;
-    watching = true;
-    SetConsoleCtrlHandler(removeTempsAndEnd, TRUE);
+// Whether an event has abandoned the save; taken under the lock like everything the handler
+// sets.
+bool stopRequested() {
+    AcquireSRWLockShared(&recordLock);
+    bool stopped = stage == Stage::stopped;
+    ReleaseSRWLockShared(&recordLock);
+    return stopped;
 }
 
-// Once no temporary file is left, the events do what they did before.
-void stopWatchingIfDone() {
-    if (!watching || !nothingRecorded(recorded)) return;
-    watching = false;
-    SetConsoleCtrlHandler(removeTempsAndEnd, FALSE);
+// Says once per file and save that it waits for another program.
+void noticeWait(const std::string& name) {
+    if (waitNotice == nullptr) return;
+    for (std::string& each : noticed) {
+        if (each == name) return;
+        if (each.empty()) {
+            each = name;
+            waitNotice(name);
+            return;
+        }
+    }
 }
 
-// Whether a save is under way follows the record: set with its first file, cleared with its last.
-void record(const Replacement& file, std::wstring_view name) {
-    recordTemp(recorded, file, name);
-    saving.store(true);
+// retryWhileHeld for a step of the save: an event that abandons the save ends the wait, and a
+// person at the console hears of a wait that lasts more than half a second.
+template <class Attempt>
+Code waitWhileHeld(const std::string& name, Attempt attempt) {
+    DWORD waited = 0;
+    for (DWORD wait = 10;; wait = std::min<DWORD>(2 * wait, 250)) {
+        if (stopRequested()) return stopped;
+        DWORD code = attempt();
+        if (!heldByAnother(code) || waited >= 2000) return code;
+        if (waited >= 500) noticeWait(name);
+        Sleep(wait);
+        waited += wait;
+    }
 }
 
-void forget(const Replacement& file) {
-    forgetTemp(recorded, file);
-    if (nothingRecorded(recorded)) saving.store(false);
+// Temporary names are never used twice in a run: a name that a failed try could not remove, or
+// that another program still has open, is not tried again.
+unsigned nextAttempt = 0;
+
+// Removes the temporary files that killed runs left in the current folder: names of this
+// program's own pattern whose process no longer runs. A process that runs keeps its files, even
+// if its number was reused; so does one that this user may not look at.
+bool processRuns(unsigned long id) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id));
+    if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;
+    DWORD status = 0;
+    bool runs = !GetExitCodeProcess(process, &status) || status == STILL_ACTIVE;
+    CloseHandle(process);
+    return runs;
+}
+
+void removeLeftovers() {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(L".*.tmp", &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        std::string name = narrow(found.cFileName);
+        for (std::string_view target : {"config.js", "bildeliste.txt"}) {
+            std::optional<unsigned long> owner = tempOwner(name, target);
+            if (owner && *owner != GetCurrentProcessId() && !processRuns(*owner)) {
+                DeleteFileW(found.cFileName);
+            }
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
 }
 
 // --- Finding the file --------------------------------------------------------------------------
@@ -170,7 +244,7 @@ Code checkTarget(Replacement& file, bool& exists, DWORD& old) {
     // Opening it for writing and deleting tells whether the rename at the end will be allowed:
     // a file that we may not write, or that another program holds open without sharing it, is
     // refused here, before anything has been written.
-    return retryWhileHeld([&]() -> DWORD {
+    return waitWhileHeld(file.target, [&]() -> DWORD {
         HANDLE probe = CreateFileW(target.c_str(), GENERIC_WRITE | DELETE,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -191,25 +265,30 @@ Code checkTarget(Replacement& file, bool& exists, DWORD& old) {
 // file could be taken by a program that shares nothing and holds it for longer than the save
 // waits, and it would then be left behind.
 Code createTemp(Replacement& file) {
-    watchEndings();
-    for (unsigned attempt = 0;; ++attempt) {
-        std::string temp = tempName(file.target, GetCurrentProcessId(), attempt);
+    for (unsigned tries = 0;; ++tries) {
+        std::string temp = tempName(file.target, GetCurrentProcessId(), nextAttempt++);
         std::wstring name = wide(temp);
         if (name.size() >= std::size(recorded.places[0].name)) {
             return ERROR_FILENAME_EXCED_RANGE;
         }
         HeldEndings held;
+        if (stage == Stage::stopped) return stopped;
         HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             DWORD code = GetLastError();
-            if ((code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) && attempt < 100) {
-                continue;
-            }
+            // Access denied comes from a folder that takes no new file, and also from a name
+            // that is still there, waiting to be deleted while another program has it open:
+            // only where nothing stands under the name is it the folder's answer.
+            bool nameTaken = code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS ||
+                             (code == ERROR_ACCESS_DENIED &&
+                              (GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES ||
+                               GetLastError() != ERROR_FILE_NOT_FOUND));
+            if (nameTaken && tries < 100) continue;
             return code;
         }
-        record(file, name);
+        recordTemp(recorded, &file, std::wstring_view(name));
         file.temp = std::move(temp);
         file.handle = reinterpret_cast<intptr_t>(handle);
         return 0;
@@ -226,7 +305,8 @@ void keepAttributes(Replacement& file, bool exists, DWORD old) {
 }
 
 // The temporary file could not be created because the folder may not be written. Where the file
-// itself may be, it is written in place: opened, cut to zero, and later flushed.
+// itself may be, it is written in place: opened, cut to zero at the first write, and later
+// flushed.
 bool folderRefused(Code code) {
     return code == ERROR_ACCESS_DENIED;
 }
@@ -234,21 +314,161 @@ bool folderRefused(Code code) {
 Code openInPlace(Replacement& file) {
     std::wstring target = wide(file.target);
     HANDLE handle = INVALID_HANDLE_VALUE;
-    DWORD code = retryWhileHeld([&]() -> DWORD {
+    Code code = waitWhileHeld(file.target, [&]() -> DWORD {
         handle = CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, TRUNCATE_EXISTING,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
         return handle == INVALID_HANDLE_VALUE ? GetLastError() : 0;
     });
     if (code) return code;
     file.handle = reinterpret_cast<intptr_t>(handle);
     file.inPlace = true;
+    file.cutFirst = true;
     return 0;
+}
+
+// Whether the rename over the target may go: on Windows a file that any program has open, with
+// any sharing, cannot be replaced. Opening it without sharing anything proves that nobody has
+// it open; the usual waits give a scanner its moment.
+Code checkReplaceable(const Replacement& file) {
+    if (file.inPlace) return 0;
+    std::wstring target = wide(file.target);
+    return waitWhileHeld(file.target, [&]() -> DWORD {
+        HANDLE probe = CreateFileW(target.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (probe == INVALID_HANDLE_VALUE) {
+            DWORD code = GetLastError();
+            return code == ERROR_FILE_NOT_FOUND ? 0 : code;
+        }
+        CloseHandle(probe);
+        return 0;
+    });
+}
+
+// The first file's old one, kept while the renames go on: a copy under a temporary name, open
+// with deletion among its rights as the temporary files are (see createTemp), so that no
+// scanner can take it and keep it from being removed. A second name for the same file (a hard
+// link) would not do: a scanner that does not share deletion could hold that name, and no
+// handle of ours could stop it, for a handle on the old file would itself refuse the rename
+// over it.
+struct KeptOld {
+    std::wstring name;  // empty: not kept
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    bool none = false;  // there was no old file: putting back means removing the new one
+};
+
+// Copies what `from` holds to the end of `to`; 0 or the system's code.
+DWORD copyBytes(HANDLE from, HANDLE to) {
+    char piece[64 * 1024];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(from, piece, sizeof piece, &got, nullptr)) return GetLastError();
+        if (got == 0) return FlushFileBuffers(to) ? 0 : GetLastError();
+        DWORD done = 0;
+        if (!WriteFile(to, piece, got, &done, nullptr)) return GetLastError();
+        if (done != got) return ERROR_DISK_FULL;
+    }
+}
+
+// Keeps the old file of `file` beside it, so that it can be put back if a later rename fails.
+// Not kept if that fails (a full disk): the save then goes on, and a split that comes is named.
+KeptOld keepOld(const Replacement& file) {
+    KeptOld kept;
+    std::wstring target = wide(file.target);
+    HANDLE old = CreateFileW(target.c_str(), GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (old == INVALID_HANDLE_VALUE) {
+        kept.none = GetLastError() == ERROR_FILE_NOT_FOUND;
+        return kept;
+    }
+    for (unsigned tries = 0; tries < 100 && kept.handle == INVALID_HANDLE_VALUE; ++tries) {
+        kept.name = wide(tempName(file.target, GetCurrentProcessId(), nextAttempt++));
+        if (kept.name.size() >= std::size(recorded.places[0].name)) break;
+        kept.handle = CreateFileW(kept.name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+        if (kept.handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
+    }
+    if (kept.handle != INVALID_HANDLE_VALUE) {
+        recordTemp(recorded, &file.target, std::wstring_view(kept.name));
+        if (copyBytes(old, kept.handle)) {
+            DeleteFileW(kept.name.c_str());
+            CloseHandle(kept.handle);
+            kept.handle = INVALID_HANDLE_VALUE;
+            forgetTemp(recorded, &file.target);
+        }
+    }
+    CloseHandle(old);
+    if (kept.handle == INVALID_HANDLE_VALUE) kept.name.clear();
+    return kept;
+}
+
+// Where a rename went through and a later one failed, the first file's old one is put back from
+// its copy, with the marks that it had (or the new one removed, where there was none). Returns
+// whether it was.
+bool putBack(const Replacement& first, KeptOld& kept) {
+    std::wstring target = wide(first.target);
+    if (kept.none) {
+        return retryWhileHeld([&] { return DeleteFileW(target.c_str()) ? 0 : GetLastError(); }) ==
+               0;
+    }
+    if (kept.name.empty()) return false;
+    SetFileAttributesW(kept.name.c_str(), first.attributes);
+    DWORD code = retryWhileHeld([&]() -> DWORD {
+        return MoveFileExW(kept.name.c_str(), target.c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+                   ? 0
+                   : GetLastError();
+    });
+    if (code) return false;
+    CloseHandle(kept.handle);
+    kept.handle = INVALID_HANDLE_VALUE;
+    kept.name.clear();
+    return true;
+}
+
+// Removes the copy, if it is still there: removed while still open, it goes when it is closed.
+void dropKept(KeptOld& kept) {
+    if (kept.name.empty()) return;
+    retryWhileHeld([&] { return DeleteFileW(kept.name.c_str()) ? 0 : GetLastError(); });
+    CloseHandle(kept.handle);
 }
 
 }  // namespace
 
+void beginSave(WaitNotice notice) {
+    waitNotice = notice;
+    for (std::string& each : noticed)
+        each.clear();
+    DWORD mode;
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    breaksEndInput =
+        input != INVALID_HANDLE_VALUE && input != nullptr && GetConsoleMode(input, &mode);
+    {
+        HeldEndings held;
+        stage = Stage::preparing;
+    }
+    if (!watching) {
+        watching = true;
+        SetConsoleCtrlHandler(stopSave, TRUE);
+    }
+    removeLeftovers();
+}
+
+void endSave() {
+    {
+        HeldEndings held;
+        stage = Stage::idle;
+    }
+    if (watching) {
+        watching = false;
+        SetConsoleCtrlHandler(stopSave, FALSE);
+    }
+}
+
 Code beginReplace(std::string_view name, Replacement& file) {
+    if (stopRequested()) return stopped;
     file.target.assign(name);
     bool exists = false;
     DWORD old = 0;
@@ -263,6 +483,11 @@ Code beginReplace(std::string_view name, Replacement& file) {
 }
 
 Code writeBytes(Replacement& file, std::string_view bytes) {
+    if (stopRequested()) return stopped;
+    if (file.cutFirst) {
+        if (!SetEndOfFile(handleOf(file))) return GetLastError();
+        file.cutFirst = false;
+    }
     while (!bytes.empty()) {
         DWORD done = 0;
         DWORD size = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1u << 30));
@@ -274,6 +499,7 @@ Code writeBytes(Replacement& file, std::string_view bytes) {
 }
 
 Code finishWriting(Replacement& file) {
+    if (stopRequested()) return stopped;
     if (!FlushFileBuffers(handleOf(file))) return GetLastError();
     // A temporary file stays open until it is renamed or removed (see createTemp).
     if (!file.inPlace) return 0;
@@ -283,54 +509,67 @@ Code finishWriting(Replacement& file) {
     return 0;
 }
 
-Code putInPlace(std::span<Replacement> files, size_t& failed) {
-    {
-        HeldEndings held;
-        for (size_t i = 0; i < files.size(); ++i) {
-            Replacement& file = files[i];
-            if (file.inPlace) continue;
-            const wchar_t* temp = recordOf(recorded, file)->name;
-            std::wstring target = wide(file.target);
-            // Hidden while it was being written, it now takes the marks that the file is to have.
-            DWORD code = SetFileAttributesW(temp, file.attributes) ? 0 : GetLastError();
-            // The rename replaces the old file in one step and returns only once it is on the
-            // disk.
-            if (!code) {
-                code = retryWhileHeld([&]() -> DWORD {
-                    return MoveFileExW(temp, target.c_str(),
-                                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-                               ? 0
-                               : GetLastError();
-                });
-            }
-            if (code) {
-                failed = i;
-                return code;
-            }
-            CloseHandle(handleOf(file));
-            file.handle = -1;
-            forget(file);
-            file.temp.clear();
+Code putInPlace(std::span<Replacement> files, PutFailure& failed) {
+    // Before the renames, and with the events let through: a file that will not be replaced
+    // leaves every file old, and Ctrl+C while it waits abandons the save.
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (Code code = checkReplaceable(files[i])) {
+            failed = {i, false};
+            return code;
         }
     }
-    stopWatchingIfDone();
-    return 0;
+    HeldEndings held;
+    if (stage == Stage::stopped) return stopped;
+    KeptOld kept;
+    if (files.size() > 1 && !files[0].inPlace) kept = keepOld(files[0]);
+    Code code = 0;
+    for (size_t i = 0; i < files.size(); ++i) {
+        Replacement& file = files[i];
+        if (file.inPlace) continue;
+        const wchar_t* temp = recordOf(recorded, &file)->name;
+        std::wstring target = wide(file.target);
+        // Hidden while it was being written, it now takes the marks that the file is to have.
+        code = SetFileAttributesW(temp, file.attributes) ? 0 : GetLastError();
+        // The rename replaces the old file in one step and returns only once it is on the disk.
+        if (!code) {
+            code = retryWhileHeld([&]() -> DWORD {
+                return MoveFileExW(temp, target.c_str(),
+                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+                           ? 0
+                           : GetLastError();
+            });
+        }
+        if (code) {
+            failed = {i, i > 0 && !putBack(files[0], kept)};
+            break;
+        }
+        CloseHandle(handleOf(file));
+        file.handle = -1;
+        forgetTemp(recorded, &file);
+        file.temp.clear();
+    }
+    dropKept(kept);
+    forgetTemp(recorded, &files[0].target);
+    // Once both are in place, an event that waited goes on as if no save had been under way.
+    // After a failure the temporary files that are left are still the handler's to remove.
+    if (!code) stage = Stage::idle;
+    return code;
 }
 
 void abandonReplace(Replacement& file) {
     // Removed while still open: no other program can have opened it without sharing deletion,
-    // so none can keep it; it goes when the handle is closed.
+    // so none can keep it; it goes when the handle is closed. One that the handler removed is
+    // no longer in the record.
     if (!file.temp.empty()) {
         HeldEndings held;
-        if (auto* place = recordOf(recorded, file)) {
+        if (auto* place = recordOf(recorded, &file)) {
             retryWhileHeld([&] { return DeleteFileW(place->name) ? 0 : GetLastError(); });
         }
-        forget(file);
+        forgetTemp(recorded, &file);
     }
     if (file.handle != -1) CloseHandle(handleOf(file));
     file.handle = -1;
     file.temp.clear();
-    stopWatchingIfDone();
 }
 
 std::string describe(Code code) {

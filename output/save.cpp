@@ -26,13 +26,22 @@ struct Failure {
     std::string_view operation;
     size_t file = 0;  // its place in quizFiles
     files::Code code = 0;
+    bool split = false;  // the files before it are new, those from it on old
 };
 
 std::string errorText(Failure failure) {
+    if (failure.code == files::stopped) {
+        return "Lagringen ble avbrutt. Ingenting er lagret: config.js og bildeliste.txt er som "
+               "før.";
+    }
     std::string text(failure.operation);
     text.append(" ").append(nameOf(quizFiles[failure.file])).append(": ");
     text.append(failure.code == files::isDirectory ? "is a directory"
                                                    : files::describe(failure.code));
+    if (failure.split) {
+        // The one outcome in which the pair does not belong together: the teacher must know.
+        text.append(" (config.js er ny, men bildeliste.txt er den gamle)");
+    }
     return text;
 }
 
@@ -54,34 +63,51 @@ files::Code writeWhole(files::Replacement& file, QuizFile which) {
     return files::finishWriting(file);
 }
 
-// Writes every file beside its old one and then puts them all in place. On a failure,
+// Writes every file beside its old one and then puts them all in place. A file written in place
+// (the folder takes no new file) is cut at its first write, so it waits until every file of the
+// save has been begun: one that cannot be opened leaves all of them old. A temporary file is
+// written as soon as it exists, and closed before the next file is opened. On a failure,
 // `failure` says where; memory that runs out is thrown on, with `failure` saying what was being
 // done.
 void saveAll(files::Replacement (&replacements)[fileCount], Failure& failure) {
     for (size_t i = 0; i < fileCount; ++i) {
         failure = {"open", i};
         if ((failure.code = files::beginReplace(nameOf(quizFiles[i]), replacements[i]))) return;
+        if (replacements[i].inPlace) continue;
         failure.operation = "write";
         if ((failure.code = writeWhole(replacements[i], quizFiles[i]))) return;
     }
-    // A rename that fails names its file: those before it are new, it and those after it old.
+    for (size_t i = 0; i < fileCount; ++i) {
+        if (!replacements[i].inPlace) continue;
+        failure = {"write", i};
+        if ((failure.code = writeWhole(replacements[i], quizFiles[i]))) return;
+    }
+    // A rename that fails names its file; unless the old files could not be put back, all are
+    // old again.
     failure = {"write", 0};
-    failure.code = files::putInPlace(replacements, failure.file);
+    files::PutFailure put;
+    failure.code = files::putInPlace(replacements, put);
+    failure.file = put.file;
+    failure.split = put.split;
 }
 
 }  // namespace
 
-std::optional<std::string> saveToFile() {
+std::optional<SaveFailure> saveToFile(files::WaitNotice notice) {
     files::Replacement replacements[fileCount];
     Failure failure;
+    files::beginSave(notice);
     try {
         saveAll(replacements, failure);
     } catch (const std::bad_alloc&) {
         // What the save had rendered is freed by now, so there is room for the error text.
         failure.code = files::outOfMemory;
     }
+    if (failure.code) {
+        for (files::Replacement& replacement : replacements)
+            files::abandonReplace(replacement);
+    }
+    files::endSave();
     if (!failure.code) return std::nullopt;
-    for (files::Replacement& replacement : replacements)
-        files::abandonReplace(replacement);
-    return errorText(failure);
+    return SaveFailure{errorText(failure), failure.code == files::stopped, failure.split};
 }

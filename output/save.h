@@ -1,13 +1,23 @@
-// Saving the quiz: config.js and the picture list bildeliste.txt in the current folder.
+// Saving the quiz: config.js and bildeliste.txt in the current folder.
 #pragma once
 
 #include <optional>
 #include <string>
 
+#include "output/files.h"
+
+// Why the quiz was not saved.
+struct SaveFailure {
+    std::string error;     // the error text, e.g. "open config.js: Permission denied"
+    bool stopped = false;  // Ctrl+C or Ctrl+Break broke the save off: nothing to try again
+    bool split = false;    // config.js is the new one, bildeliste.txt the old one
+};
+
 // Writes config.js and bildeliste.txt from quizTitle and qStore, each beside its old file, and
 // only then puts both in place, one right after the other, so that the picture list always
-// belongs to the questions. Returns the error text ("open config.js: Permission denied") if
-// either cannot be saved: both old files then stay as they were, unless the rename of the
-// picture list is what failed (config.js is then the new one), or the folder takes no new file
-// and a file was being written in place.
-std::optional<std::string> saveToFile();
+// belongs to the questions. Returns why if they could not be saved: both old files then stay as
+// they were, unless the old config.js could not be put back after the picture list's rename
+// failed (`split`), or the folder takes no new file and a file being written in place failed
+// part-way. `notice` is told of each file that another program holds for a while (see
+// files::WaitNotice); nullptr for none.
+std::optional<SaveFailure> saveToFile(files::WaitNotice notice = nullptr);

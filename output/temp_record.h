@@ -16,11 +16,13 @@ namespace files {
 template <class Char, size_t room>
 struct TempRecord {
     struct Place {
-        const Replacement* owner = nullptr;  // none: the place is free
+        // The replacement whose temporary file it is, or the address of its `target` for the old
+        // file kept aside during the renames; none: the place is free.
+        const void* owner = nullptr;
         Char name[room];
     };
-    // One save replaces two files.
-    Place places[2];
+    // One save replaces two files, and keeps the first one's old file aside while it renames.
+    Place places[3];
 };
 
 template <class Char, size_t room>
@@ -33,13 +35,13 @@ bool nothingRecorded(const TempRecord<Char, room>& record) {
 
 // The name must be shorter than `room` (the caller sees to it before it creates the file).
 template <class Char, size_t room>
-void recordTemp(TempRecord<Char, room>& record, const Replacement& file,
+void recordTemp(TempRecord<Char, room>& record, const void* owner,
                 std::basic_string_view<Char> name) {
     for (auto& place : record.places) {
         if (place.owner == nullptr) {
             name.copy(place.name, name.size());
             place.name[name.size()] = Char{};
-            place.owner = &file;
+            place.owner = owner;
             return;
         }
     }
@@ -47,16 +49,22 @@ void recordTemp(TempRecord<Char, room>& record, const Replacement& file,
 
 // Needs no memory: it also serves after the memory has run out.
 template <class Char, size_t room>
-auto* recordOf(TempRecord<Char, room>& record, const Replacement& file) {
+auto* recordOf(TempRecord<Char, room>& record, const void* owner) {
     for (auto& place : record.places) {
-        if (place.owner == &file) return &place;
+        if (place.owner == owner) return &place;
     }
     return static_cast<typename TempRecord<Char, room>::Place*>(nullptr);
 }
 
 template <class Char, size_t room>
-void forgetTemp(TempRecord<Char, room>& record, const Replacement& file) {
-    if (auto* place = recordOf(record, file)) place->owner = nullptr;
+void forgetTemp(TempRecord<Char, room>& record, const void* owner) {
+    if (auto* place = recordOf(record, owner)) place->owner = nullptr;
+}
+
+template <class Char, size_t room>
+void forgetAll(TempRecord<Char, room>& record) {
+    for (auto& place : record.places)
+        place.owner = nullptr;
 }
 
 }  // namespace files

@@ -67,8 +67,13 @@ IN_PLACE_LIMIT = 20 * 1024
 IN_PLACE = {
     "both-files": ({"config.js": 0o666, "bildeliste.txt": 0o640}, None, None,
                    lambda new: new),
+    # Both files are opened before either is cut: a picture list that cannot be written, or
+    # cannot be made (missing in a folder that takes no new file), leaves config.js old.
     "config.js-only": ({"config.js": 0o644}, None, "open bildeliste.txt: Permission denied",
-                       lambda new: {"config.js": new["config.js"]}),
+                       lambda new: {"config.js": OLD_FILES["config.js"]}),
+    "bildeliste.txt-read-only": ({"config.js": 0o644, "bildeliste.txt": 0o444}, None,
+                                 "open bildeliste.txt: Permission denied",
+                                 lambda new: OLD_FILES),
     # A failure part-way leaves the file cut short: the price of having no temporary file.
     "config.js-over-file-size-limit": (
         {"config.js": 0o644, "bildeliste.txt": 0o644}, IN_PLACE_LIMIT,
@@ -344,7 +349,10 @@ def signal_during_save(ctx, sig, ignored):
         with open(trace) as f:
             calls = f.read()
 
-        removed = re.search(r'^unlink\("\.config\.js\.[^"]+\.tmp"\)\s+= 0$', calls, re.M)
+        # Before the renames: after them, the old config.js kept aside during them goes too.
+        before_renames = calls.split("\nrename(", 1)[0]
+        removed = re.search(r'^unlink\("\.config\.js\.[^"]+\.tmp"\)\s+= 0$', before_renames,
+                            re.M)
         if ignored:
             expect(compare(result, FINISHED.stdout, 0, None, before, FINISHED.files, folder))
             need(not removed, "the temporary file was removed, yet the signal is ignored:\n"
@@ -369,3 +377,29 @@ def register_signals():
 
 
 register_signals()
+
+
+# --- Leftovers of killed runs -----------------------------------------------------------------
+
+@case("save/leftovers-of-dead-processes-removed", linux_only=True)
+def leftovers(ctx):
+    """Temporary files of the program's own naming whose process no longer runs are removed by
+    the next save; a running process's (this test's, and init's, which a user other than root
+    may not signal) are kept, and so are names of another pattern."""
+    dead = subprocess.Popen(["true"])
+    dead.wait()
+    live = os.getpid()
+    with Folder() as folder:
+        write_old(folder)
+        kept = [f".config.js.{live}-0.tmp", f".bildeliste.txt.{live}-3.tmp", f".config.js.1-0.tmp",
+                f"config.js.{dead.pid}-0.tmp", f".config.js.{dead.pid}.tmp",
+                f".config.js.{dead.pid}-0.tmp.bak"]
+        removed = [f".config.js.{dead.pid}-0.tmp", f".bildeliste.txt.{dead.pid}-12.tmp"]
+        for name in kept + removed:
+            folder.write(name, b"x" * 1000)
+        result = run(ctx, folder.path, SESSION)
+        expect(compare(result, FINISHED.stdout, 0, None, None, None, None))
+        left = set(os.listdir(folder.path)) - {"config.js", "bildeliste.txt"}
+        need(left == set(kept), f"the folder keeps {sorted(left)}, expected {sorted(kept)}")
+        saved = {name: open(folder.join(name), "rb").read() for name in FINISHED.files}
+        need(saved == FINISHED.files, "the quiz was not saved")

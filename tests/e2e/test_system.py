@@ -134,22 +134,29 @@ RETRY_PROMPT = "Prøv igjen? (j/n): ".encode()
 IS_A_DIRECTORY = "open config.js: is a directory"
 STAMP_LINE = re.compile(r"\d{4}/\d\d/\d\d \d\d:\d\d:\d\d " + re.escape(IS_A_DIRECTORY) + "\n")
 
-# name -> what is typed at each "Prøv igjen? (j/n): " (None: Ctrl+D, the end of the input), and
-# whether the folder named config.js is taken away before that answer. A "j" after the cause was
-# cleared saves; anything else ends with status 1 and both old files.
+# name -> (what is typed ahead, with the last answer of the dialogue, before the save has failed;
+# what is typed at each "Prøv igjen? (j/n): " (None: Ctrl+D, the end of the input), and whether
+# the folder named config.js is taken away before that answer). A "j" after the cause was cleared
+# saves; "j" before tries and fails again; "n" and the end of the input end with status 1, both
+# old files and a line that says so; anything else asks again.
 RETRIES = {
-    "cleared-then-j-saves": [("j", True)],
-    "still-failing-asks-again": [("j", False), ("j", True)],
-    "n-keeps-the-old-files": [("n", False)],
-    "ja-is-no-j": [("ja", True)],
-    "end-of-input-keeps-the-old-files": [(None, False)],
+    "cleared-then-j-saves": (b"", [("j", True)]),
+    "still-failing-asks-again": (b"", [("j", False), ("j", True)]),
+    "n-keeps-the-old-files": (b"", [("n", False)]),
+    "ja-J-and-empty-ask-again": (b"", [("ja", False), ("J", False), ("", False), ("j", True)]),
+    "end-of-input-keeps-the-old-files": (b"", [(None, False)]),
+    # Enter pressed while the save worked, as when the program seems stuck: it answers nothing.
+    "typed-ahead-answers-nothing": (b"\n", [("j", True)]),
+    "typed-ahead-n-answers-nothing": (b"n\n\n", [("n", False)]),
 }
+ASK_AGAIN = "\nVennligst svar med j eller n\n\n".encode()
+NOTHING_SAVED = "Ingenting er lagret: config.js og bildeliste.txt er som før.\n".encode()
 
 
-def retry_at_terminal(ctx, answers):
+def retry_at_terminal(ctx, ahead, answers):
     """A folder stands under the name config.js, so the save fails; the author, at a terminal,
-    answers the question of a second try as `answers` says. Checks the screen, the error lines,
-    the status and the folder."""
+    types `ahead` at once after the dialogue, then answers the question of a second try as
+    `answers` says. Checks the screen, the error lines, the status and the folder."""
     master, slave = quiet_terminal()
     dialogue = SESSION[:-1]  # every answer but the Enter after the farewell
     with Folder() as folder:
@@ -177,7 +184,9 @@ def retry_at_terminal(ctx, answers):
 
         saved = False
         try:
-            os.write(master, dialogue)  # a terminal hands the program one line per read
+            # A terminal hands the program one line per read: what is typed ahead waits in its
+            # queue while the save works.
+            os.write(master, dialogue + ahead)
             wait_for(BEFORE_SAVING + RETRY_PROMPT)
             for number, (answer, clear) in enumerate(answers):
                 if number > 0:
@@ -204,9 +213,20 @@ def retry_at_terminal(ctx, answers):
         finally:
             stderr = finish_terminal(proc, master)
 
-        # Every failed save shows one error line and one question.
-        failed_saves = len(answers)
-        want_stdout = BEFORE_SAVING + RETRY_PROMPT * failed_saves + (ref.FAREWELL if saved else b"")
+        # Every failed save shows one error line and one question; every answer that is neither
+        # j nor n the reminder and the question again.
+        want_stdout = BEFORE_SAVING + RETRY_PROMPT
+        failed_saves = 1
+        for answer, _ in answers[:-1]:
+            if answer == "j":
+                failed_saves += 1
+                want_stdout += RETRY_PROMPT
+            else:
+                want_stdout += ASK_AGAIN + RETRY_PROMPT
+        last = answers[-1][0]
+        want_stdout += (ref.FAREWELL if saved else
+                        b"\n" + NOTHING_SAVED if last is None else
+                        NOTHING_SAVED if last == "n" else b"")
         problems = []
         if bytes(seen) != want_stdout:
             problems.append(diff("screen", want_stdout, bytes(seen)))
@@ -226,9 +246,10 @@ def retry_at_terminal(ctx, answers):
 
 
 def register_retries():
-    for name, answers in RETRIES.items():
+    for name, (ahead, answers) in RETRIES.items():
         add_case(f"terminal/second-try/{name}",
-                 lambda ctx, answers=answers: retry_at_terminal(ctx, answers), linux_only=True)
+                 lambda ctx, ahead=ahead, answers=answers: retry_at_terminal(ctx, ahead, answers),
+                 linux_only=True)
 
 
 register_retries()

@@ -1,9 +1,10 @@
 // Preloaded under the real program (LD_PRELOAD) to fail one file operation of a save.
 //
 // It watches the calls that replacing a file is made of, on files named relative to the current
-// folder (the quiz folder): opening, changing the owner and the mode, writing, flushing,
-// renaming and closing. Every such call is numbered from 1 and, when QUIZ_FAIL_LOG names a file,
-// recorded there as one line "number kind name". When QUIZ_FAIL_AT is a number, that call fails
+// folder (the quiz folder): opening, changing the owner and the mode, cutting, writing, flushing,
+// giving a file a second name (link), renaming and closing. Every such call is numbered from 1 and, when QUIZ_FAIL_LOG names a file,
+// recorded there as one line "number kind name". When QUIZ_FAIL_AT is a number (or several joined
+// by ","), that call fails
 // with the errno in QUIZ_FAIL_ERRNO (EIO when unset) instead of being carried out; a close still
 // releases the descriptor, as it does when the kernel reports an error. When QUIZ_PAUSE_AT is a
 // number, the program stops itself (SIGSTOP) just before that call, so that a test can send it
@@ -40,7 +41,7 @@ static struct Watched watched[maxFds];
 static int isWatched[maxFds];
 
 static long calls;
-static long failAt = -1;
+static long failAt[4] = {-1, -1, -1, -1};
 static int failErrno = EIO;
 static long pauseAt = -1;
 static int createErrno = 0;
@@ -57,6 +58,8 @@ static int (*realFchown)(int, uid_t, gid_t);
 static int (*realRename)(const char*, const char*);
 static int (*realRenameat)(int, const char*, int, const char*);
 static int (*realRenameat2)(int, const char*, int, const char*, unsigned);
+static int (*realFtruncate)(int, off_t);
+static int (*realLink)(const char*, const char*);
 
 static void findReal(void) {
     if (realOpen) return;
@@ -72,12 +75,18 @@ static void findReal(void) {
     realRenameat = (int (*)(int, const char*, int, const char*))dlsym(RTLD_NEXT, "renameat");
     realRenameat2 =
         (int (*)(int, const char*, int, const char*, unsigned))dlsym(RTLD_NEXT, "renameat2");
+    realFtruncate = (int (*)(int, off_t))dlsym(RTLD_NEXT, "ftruncate");
+    realLink = (int (*)(const char*, const char*))dlsym(RTLD_NEXT, "link");
 }
 
 __attribute__((constructor)) static void arm(void) {
     findReal();
     const char* at = getenv("QUIZ_FAIL_AT");
-    if (at && *at) failAt = atol(at);
+    for (int i = 0; at && *at && i < 4; ++i) {
+        char* end;
+        failAt[i] = strtol(at, &end, 10);
+        at = *end == ',' ? end + 1 : NULL;
+    }
     const char* code = getenv("QUIZ_FAIL_ERRNO");
     if (code && *code) failErrno = atoi(code);
     const char* pause = getenv("QUIZ_PAUSE_AT");
@@ -117,7 +126,10 @@ static int count(const char* kind, const char* name) {
             realWrite(logFd, line, (size_t)size < sizeof line ? (size_t)size : sizeof line);
     }
     if (calls == pauseAt) kill(getpid(), SIGSTOP);
-    return calls == failAt;
+    for (int i = 0; i < 4; ++i) {
+        if (calls == failAt[i]) return 1;
+    }
+    return 0;
 }
 
 static void watch(int fd, const char* path, int flags) {
@@ -245,6 +257,37 @@ int close(int fd) {
         return -1;
     }
     return result;
+}
+
+// "cut": a file written in place, cut to zero before its first write; it is written from then on.
+int ftruncate(int fd, off_t length) {
+    findReal();
+    if (watchedFd(fd)) {
+        watched[fd].written = 1;
+        if (count("cut", watched[fd].name)) {
+            errno = failErrno;
+            return -1;
+        }
+    }
+    return realFtruncate(fd, length);
+}
+
+int ftruncate64(int fd, off_t length) {
+    return ftruncate(fd, length);
+}
+
+// "link": the old config.js kept under a second name while the files are renamed.
+int link(const char* from, const char* to) {
+    findReal();
+    if (inQuizFolder(from) && inQuizFolder(to)) {
+        char both[520];
+        snprintf(both, sizeof both, "%s>%s", from, to);
+        if (count("link", both)) {
+            errno = failErrno;
+            return -1;
+        }
+    }
+    return realLink(from, to);
 }
 
 static int renameCounted(const char* from, const char* to) {

@@ -10,11 +10,12 @@ file (every create refused with EACCES), where each file is written in place. Af
 
 - config.js and bildeliste.txt each hold either exactly their old bytes (or are still missing)
   or exactly the new ones, and the new ones only once the file's rename has gone through. Both
-  temporary files are written before either is renamed, so the files are both old or both new,
-  but for config.js new and bildeliste.txt old when the picture list's rename is the call that
-  failed. A file written in place holds the start of the new bytes once it has been cut to zero,
-  and all of them once the other file is being saved;
-- nothing but the two files is left in the folder (no temporary file);
+  temporary files are written before either is renamed, and a failed rename of the picture list
+  puts the old config.js back (kept under a second name, a hard link, just before the renames;
+  without it, when that link fails, the save goes on), so after a failure both are old. Both
+  files written in place are opened before either is cut; one holds the start of the new bytes
+  once it has been cut to zero, and all of them once the other file is being saved;
+- nothing but the two files is left in the folder (no temporary file, no kept old config.js);
 - a failure that can lose data gives exit status 1, no farewell on standard output and one error
   line on standard error naming the operation ("open" or "write") and the file;
 - a failure that loses nothing changes nothing: the run ends normally and both files are new.
@@ -24,7 +25,9 @@ file (every create refused with EACCES), where each file is written in place. Af
 
 Over earlier files the program is also stopped just before each operation, sent SIGINT, SIGTERM
 or SIGHUP (in turn) and let go on: it must end by that signal, with no temporary file left and
-both files old, or, for a signal that comes once the renames have begun, both new.
+both files old, or, for a signal that comes once the renames have begun, both new. Once more,
+the picture list's rename and the put-back of the old config.js both fail: the one run that may
+leave config.js new and bildeliste.txt old, and its error line must say so.
 
 Usage: run_faults.py --program PATH --preload PATH
 """
@@ -53,11 +56,12 @@ ERROR_WORD = {
     "create": "open",  # the temporary file
     "chown": "open",  # giving the temporary file the old file's owner and group
     "chmod": "open",  # giving the temporary file the old file's mode
-    "open-in-place": "open",  # the file itself, where the folder takes no temporary file
+    "cut": "write",  # the file itself, where the folder takes no temporary file: cut to zero
     "write": "write",
     "flush": "write",
     "close-written": "write",
     "rename": "write",
+    "link": None,  # the old config.js kept aside: without it the save goes on, as on a FAT stick
     "open-folder": None,  # after the rename: the file is in place, the folder's flush only tried
     "flush-folder": None,
     "close": None,
@@ -184,11 +188,11 @@ def file_of(name, current):
 # name, earlier files, environment, kinds of operation that a save must make for each file.
 REPLACED = {"create", "write", "flush", "close-written", "rename", "open-folder", "flush-folder"}
 SCENARIOS = (
-    ("over earlier files", old_files(), {}, REPLACED | {"open", "chown", "chmod"}),
+    ("over earlier files", old_files(), {}, REPLACED | {"open", "chown", "chmod", "link"}),
     ("in an empty folder", {}, {}, REPLACED),
     ("in a folder that takes no new file", old_files(),
      {"QUIZ_CREATE_ERRNO": str(errno.EACCES)},
-     {"open", "open-in-place", "write", "flush", "close-written"}),
+     {"open", "cut", "write", "flush", "close-written"}),
 )
 
 
@@ -231,8 +235,9 @@ def fail_each(program, preload, answers, scenario, old, env, needed):
         for _, kind, name in operations:
             current = file_of(name, current)
             seen.setdefault(current, set()).add(kind)
-        # The folder is flushed once the files are in place, whichever file it is counted with.
-        folder_kinds = {"open-folder", "flush-folder"}
+        # The folder is flushed once the files are in place, whichever file it is counted with;
+        # the old config.js is given its second name once, just before the renames.
+        folder_kinds = {"open-folder", "flush-folder", "link"}
         seen_anywhere = set().union(*seen.values())
         if needed & folder_kinds - seen_anywhere:
             sys.exit(f"{scenario}: the library saw no flush of the folder; log: {operations}")
@@ -250,15 +255,20 @@ def fail_each(program, preload, answers, scenario, old, env, needed):
             sys.exit(f"config.js was written in {len(writes)} piece(s); the test needs a quiz "
                      "that takes several, so that a failure can come between them")
 
-        # Where each file changes: its rename, or its opening in place (which cuts it to zero).
-        changed_at, in_place = {}, set()
+        # Where each file changes: its rename, or its cut in place. The renames and the second
+        # name given to the old config.js before them go through with the signals held.
+        changed_at, in_place, renames_from = {}, set(), None
         current = None
         for number, kind, name in operations:
             current = file_of(name, current)
-            if kind in ("rename", "open-in-place"):
+            if kind in ("rename", "cut"):
                 changed_at[current] = number
-            if kind == "open-in-place":
+            if kind == "cut":
                 in_place.add(current)
+            if kind in ("rename", "link") and renames_from is None:
+                renames_from = number
+        if renames_from is not None:
+            changed_at["renames"] = renames_from
 
         print(f"{scenario}: {len(operations)} file operations in a save; "
               "failing each with EIO and ENOSPC")
@@ -280,6 +290,7 @@ def fail_each(program, preload, answers, scenario, old, env, needed):
                 shutil.rmtree(folder)
 
         if scenario == SCENARIOS[0][0]:
+            failures += split_pair(program, preload, answers, old, new, operations, parent)
             print(f"{scenario}: a signal before each of the {len(operations)} operations")
             for number, kind, name in operations:
                 sig = SIGNALS[number % len(SIGNALS)]
@@ -292,6 +303,26 @@ def fail_each(program, preload, answers, scenario, old, env, needed):
                                     "\n    " + "\n    ".join(problems))
                 shutil.rmtree(folder)
     return failures
+
+
+def split_pair(program, preload, answers, old, new, operations, parent):
+    """The picture list's rename fails, and so does putting the old config.js back: the one run
+    that may leave the pair split, and its error line must say which file is which."""
+    renames = [number for number, kind, _ in operations if kind == "rename"]
+    second = renames[1]
+    folder = prepared_folder(parent, "split", old)
+    # The put-back is the next call that the library counts after the failed rename.
+    result = run(program, preload, folder, answers,
+                 {"QUIZ_FAIL_AT": f"{second},{second + 1}", "QUIZ_FAIL_ERRNO": str(errno.EIO)})
+    problems = folder_problems(folder, {"config.js": {"new"}, "bildeliste.txt": {"old"}}, old, new)
+    wanted = (b"write bildeliste.txt: " + os.strerror(errno.EIO).encode()
+              + " (config.js er ny, men bildeliste.txt er den gamle)\n".encode())
+    if result.returncode != 1 or not result.stderr.endswith(wanted):
+        problems.append(f"status {result.returncode}, standard error {result.stderr!r}")
+    shutil.rmtree(folder)
+    print(f"over earlier files: rename #{second} and the put-back failing: "
+          + ("the split named" if not problems else "FAILED"))
+    return [f"split pair:\n    " + "\n    ".join(problems)] if problems else []
 
 
 def folder_problems(folder, allowed, old, new):
@@ -325,7 +356,7 @@ def folder_problems(folder, allowed, old, new):
 def check_signal(status, stdout, stderr, folder, sig, number, old, new, changed_at):
     # The renames go through with the signals held, so a signal sent just before the first comes
     # after the last.
-    first_rename = min(changed_at.values())
+    first_rename = changed_at["renames"]
     allowed = {name: {"new"} if number >= first_rename else {"old"} for name in FILES}
     problems = folder_problems(folder, allowed, old, new)
     if status != -sig:
@@ -354,23 +385,23 @@ def check(result, folder, word, file_name, kind, number, code, old, new, changed
     if word is None:
         # Nothing was lost: the run goes on as if nothing happened.
         allowed = {name: {"new"} for name in FILES}
+    elif not in_place:
+        # Both temporary files are written before either is renamed, and a failed rename of the
+        # picture list puts the old config.js back: a failure leaves both old.
+        allowed = {name: {"old"} for name in FILES}
     else:
-        # A file is new once its rename has gone through, and before that as it was. One written
-        # in place has been cut to zero when it was opened, and is whole once the save has gone
-        # on to the other file.
+        # Both files are opened before either is cut. One written in place is cut to zero at its
+        # first write, and is whole once the save has gone on to the other file.
         allowed = {}
         for name in FILES:
             if changed_at[name] >= number:
                 allowed[name] = {"old"}
-            elif name in in_place and name == file_name:
+            elif name == file_name:
                 allowed[name] = {"start"}
             else:
                 allowed[name] = {"new"}
     problems = folder_problems(folder, allowed, old, new)
-    # Both temporary files are written before either is renamed: only a failed rename of the
-    # picture list, after config.js's went through, leaves the two out of step.
-    if not in_place and mixed_ages(folder, old, new) and not (
-            kind == "rename" and file_name == "bildeliste.txt"):
+    if not in_place and mixed_ages(folder, old, new):
         problems.append("config.js and bildeliste.txt are out of step: one old, one new")
 
     if word is None:

@@ -310,14 +310,18 @@ def wait_for_failures(window, count):
         time.sleep(0.1)
 
 
-# Declined, by "n" or by the end of the input: the window stays until Enter, and both old files
-# stay as they were.
+NOTHING_SAVED = "Ingenting er lagret: config.js og bildeliste.txt er som før."
+
+
+# Declined, by "n" or by the end of the input: the window says that nothing was saved and stays
+# until Enter, and both old files stay as they were.
 def declined_retry(window, folder, decline):
     fail_to_save(window, folder, ["config.js", "bildeliste.txt"])
     decline(window)
     shown = waits_for_enter(window)
     if FAREWELL in shown.splitlines():
         raise Failure(f"the farewell was shown after a failed save:\n{shown}")
+    check_message(shown, NOTHING_SAVED)
     press_enter(window)
     shown = wait_for(window, "[exit 1]", STEP_TIMEOUT)
     check_message(shown, READ_ONLY)
@@ -357,6 +361,143 @@ def session_failed_save_tried_again(window, folder):
         "config.js": "let myTitle = \"Prøve\";\nlet theQuestions = [];\n".encode("utf-8"),
         "bildeliste.txt": b"\n",
     }
+
+
+# --- Another program holds config.js while the save waits -------------------------------------
+
+HOLDER = None  # hold_file.exe, when given
+RUNNER = None
+WAITING = "config.js er i bruk av et annet program. Lagringen venter."
+HELD = " open config.js: Sharing violation."
+STOPPED = " Lagringen ble avbrutt. Ingenting er lagret: config.js og bildeliste.txt er som før."
+ASK_AGAIN = "Vennligst svar med j eller n"
+
+
+def holder(folder, *args):
+    """hold_file.exe under Wine in `folder`; its first line is read."""
+    process = subprocess.Popen([RUNNER, HOLDER, *args], cwd=folder, stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE, env=dict(os.environ, WINEDEBUG="-all"))
+    process.first = process.stdout.readline().decode().strip()
+    return process
+
+
+def held_save(window, folder, name="config.js"):
+    """`name` held (no sharing) by another program for as long as the returned process keeps
+    its input open; the dialogue is answered up to the save, which is waiting once the line
+    that says so is shown (for bildeliste.txt, with the temporary config.js written)."""
+    hold = holder(folder, "hold", name, "none", "stdin")
+    if hold.first != "held":
+        raise Failure(f"hold_file.exe printed {hold.first!r}")
+    answer_all(window, [("Fortsette? (j/n):", "j"), ("Hva skal quizen hete?:", "Venter"),
+                        (KIND_PROMPT, "x"), ("Lage mer spørsmål? (j/n):", "n")])
+    wait_for(window, WAITING.replace("config.js", name), STEP_TIMEOUT)
+    return hold
+
+
+def send_event(folder, event):
+    sent = holder(folder, "event", "quizkonfig.exe", event)
+    sent.wait(timeout=STEP_TIMEOUT)
+    if sent.first != "sent 1":
+        raise Failure(f"hold_file.exe printed {sent.first!r}")
+
+
+def let_go(hold):
+    hold.stdin.close()
+    hold.wait(timeout=STEP_TIMEOUT)
+
+
+def error_lines(shown):
+    """The lines of the screen, with the time at the start of the error lines left out."""
+    return [re.sub(r"^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d(?= )", "", line.rstrip())
+            for line in shown.splitlines() if line.strip()]
+
+
+# The program seems stuck while it waits, and the author presses Enter: that answers nothing.
+# The save fails, the question comes; the other program lets go, and "j" saves.
+def session_enter_while_waiting(window, folder):
+    hold = held_save(window, folder)
+    try:
+        type_line(window, "")
+        shown = wait_for(window, TRY_AGAIN, STEP_TIMEOUT)
+        time.sleep(STILL_WAITING)  # the Enter must not have answered it
+        if last_line(screen(window)) != TRY_AGAIN:
+            raise Failure(f"the question did not wait for an answer:\n{screen(window)}")
+    finally:
+        let_go(hold)
+    type_line(window, "j")
+    wait_for(window, WAIT_PROMPT, STEP_TIMEOUT)
+    press_enter(window)
+    shown = wait_for(window, "[exit 0]", STEP_TIMEOUT)
+    if error_lines(shown)[-6:] != [WAITING, HELD, TRY_AGAIN + " j", FAREWELL, WAIT_PROMPT,
+                                   "[exit 0]"]:
+        raise Failure(f"the screen does not end in the wait, the failure, j and the farewell:\n"
+                      f"{shown}")
+    return shown, {"config.js": "let myTitle = \"Venter\";\nlet theQuestions = [];\n".encode(),
+                   "bildeliste.txt": b"\n"}
+
+
+# J (Caps Lock), ja and an empty answer ask again; n ends with the line that nothing was saved.
+def session_only_j_or_n_answers(window, folder):
+    hold = held_save(window, folder)
+    try:
+        wait_for(window, TRY_AGAIN, STEP_TIMEOUT)
+        for answer in ("J", "ja", ""):
+            type_line(window, answer)
+            wait_for(window, TRY_AGAIN, STEP_TIMEOUT)
+        type_line(window, "n")
+        shown = waits_for_enter(window)
+    finally:
+        let_go(hold)
+    press_enter(window)
+    shown = wait_for(window, "[exit 1]", STEP_TIMEOUT)
+    lines = error_lines(shown)
+    want = [TRY_AGAIN + " J", ASK_AGAIN, TRY_AGAIN + " ja", ASK_AGAIN, TRY_AGAIN, ASK_AGAIN,
+            TRY_AGAIN + " n", NOTHING_SAVED, WAIT_PROMPT, "[exit 1]"]
+    if lines[-len(want):] != want or lines.count(HELD) != 1:
+        raise Failure(f"the screen does not show one failure and the question asked four "
+                      f"times:\n{shown}")
+    return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES}
+
+
+# Ctrl+C while the save waits abandons it: nothing saved, no file left behind, and the run ends
+# as Ctrl+C ends it anywhere in the dialogue, with the message and the wait for Enter. The
+# event is sent as the console sends it, on a thread of its own.
+def ctrl_c_while_waiting(window, folder, name):
+    hold = held_save(window, folder, name)
+    try:
+        send_event(folder, "c")
+        shown = waits_for_enter(window)
+    finally:
+        let_go(hold)
+    check_message(shown, STOPPED)
+    if TRY_AGAIN in shown:
+        raise Failure(f"a save broken off by Ctrl+C asked to try again:\n{shown}")
+    press_enter(window)
+    shown = wait_for(window, "[exit 1]", STEP_TIMEOUT)
+    return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES}
+
+
+def session_ctrl_c_while_waiting(window, folder):
+    return ctrl_c_while_waiting(window, folder, "config.js")
+
+
+# The same with the temporary config.js written: it is removed.
+def session_ctrl_c_while_waiting_for_the_list(window, folder):
+    return ctrl_c_while_waiting(window, folder, "bildeliste.txt")
+
+
+# Closing the window while the save waits: the program ends at once, as a closed window ends it
+# (there is nobody left to read a message), without its temporary file.
+def session_window_closed_while_waiting(window, folder):
+    hold = held_save(window, folder, "bildeliste.txt")
+    try:
+        send_event(folder, "close")
+        shown = wait_for(window, "[exit 58]", STEP_TIMEOUT)  # 0xC000013A, as Wine gives it
+    finally:
+        let_go(hold)
+    if WAIT_PROMPT in shown or TRY_AGAIN in shown:
+        raise Failure(f"a closed window went on with the run:\n{shown}")
+    return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES}
 
 
 # Ctrl+C in the middle of the dialogue ends it as Ctrl+Z does: the message, the wait, status 1,
@@ -484,6 +625,9 @@ SESSIONS = [session_norwegian_letters, session_ctrl_z, session_ctrl_z_at_start,
             session_failed_save_tried_again, session_ctrl_c_then_enter,
             session_ctrl_c_at_the_wait_too, session_too_long_line_waits, session_shared_console,
             session_output_to_file, session_output_to_file_no_wait]
+HOLDING = [session_enter_while_waiting, session_only_j_or_n_answers,
+           session_ctrl_c_while_waiting, session_ctrl_c_while_waiting_for_the_list,
+           session_window_closed_while_waiting]
 LAUNCH = {session_output_to_file: to_file, session_output_to_file_no_wait: to_file,
           session_shared_console: through_cmd}
 
@@ -516,16 +660,26 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program", required=True)
     parser.add_argument("--runner", required=True)
+    parser.add_argument("--holder", help="hold_file.exe, for the sessions in which another "
+                        "program holds a file")
+    parser.add_argument("--only", help="run only the sessions whose name contains this")
     parser.add_argument("--show", action="store_true", help="print each session's last screen")
     args = parser.parse_args()
     program = os.path.abspath(args.program)
+    global HOLDER, RUNNER
+    RUNNER = args.runner
+    sessions = SESSIONS
+    if args.holder:
+        HOLDER = os.path.abspath(args.holder)
+        sessions = SESSIONS + HOLDING
+    sessions = [s for s in sessions if not args.only or args.only in s.__name__]
 
     passed = failed = 0
     try:
         # The server would end with the last session, and a session started while it ends fails:
         # one that sleeps keeps it up for the whole run.
         tmux("new-session", "-d", "-s", "keep-server", "sleep", "86400")
-        for session in SESSIONS:
+        for session in sessions:
             problem = run(session, program, args.runner, args.show)
             if problem is None:
                 passed += 1

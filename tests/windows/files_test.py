@@ -132,6 +132,9 @@ class Case:
     new: tuple = ()
     # Whether to look at the temporary config.js while the save waits for bildeliste.txt.
     look_at_temp: bool = False
+    # Whether the save may also go through (both files new) instead of failing with `error`:
+    # a hold that ends about when the save stops waiting.
+    or_saved: bool = False
 
 
 CASES = [
@@ -162,13 +165,18 @@ CASES = [
     Case("bildeliste.txt held (none) for the whole run, after config.js was written", BOTH_OLD,
          Hold("bildeliste.txt", "none"),
          error=error_line("open", "bildeliste.txt", SHARING_VIOLATION), look_at_temp=True),
+    # A file that another program has open, with any sharing, cannot be replaced: each is checked
+    # for that before the first rename, and one that stays held leaves both old.
     Case("config.js held (read-write-delete) for the whole run: the rename is refused",
          BOTH_OLD, Hold("config.js", "read-write-delete"),
-         error=error_line("write", "config.js", ACCESS_DENIED)),
-    # The one failure that leaves a new config.js: the second rename, after the first.
-    Case("bildeliste.txt held (read-write-delete) for the whole run: its rename is refused",
+         error=error_line("write", "config.js", SHARING_VIOLATION)),
+    Case("bildeliste.txt held (read-write-delete) for the whole run: both stay old",
          BOTH_OLD, Hold("bildeliste.txt", "read-write-delete"),
-         error=error_line("write", "bildeliste.txt", ACCESS_DENIED), new=("config.js",)),
+         error=error_line("write", "bildeliste.txt", SHARING_VIOLATION)),
+    # Let go about when the save stops waiting: saved, or both old, never config.js alone.
+    Case("bildeliste.txt held (read-write-delete) for 2500 ms from just before the save",
+         BOTH_OLD, Hold("bildeliste.txt", "read-write-delete", 2500),
+         error=error_line("write", "bildeliste.txt", SHARING_VIOLATION), or_saved=True),
 
     # Files that cannot be replaced at all.
     Case("a read-only config.js",
@@ -301,13 +309,13 @@ def found(helper, folder):
     return contents
 
 
-def expected_files(case, saved):
+def expected_files(case, files, saved):
     """The files that the case should leave: the old ones, or the new ones with their marks."""
     after = dict(case.before)
-    new = ("config.js", "bildeliste.txt") if case.error is None else case.new
+    new = ("config.js", "bildeliste.txt") if saved else case.new
     for name in new:
         marks = after[name].marks if name in after else frozenset()
-        after[name] = Old(saved[name], marks)
+        after[name] = Old(files[name], marks)
     return after
 
 
@@ -349,10 +357,15 @@ def scanned(scanner, scan):
     name = scan.pattern.replace(".", r"\.").replace("*", r"[^ ]+")
     wanted = [f"held {name}", "released"] if scan.gets == "held" else [
         f"refused {name}", f"gone {name}"]
-    # A scanner that got the file keeps it for its time; one that did not has seen it go.
+    # A scanner that got the file keeps it for its time; one that did not has seen it go. One
+    # that is refused may be refused another file of the pattern before (the old config.js,
+    # kept aside while the files are renamed, is held as the temporary files are).
     timeout = 5.0 + scan.ms / 1000
     said = [read_line(scanner, timeout).decode(errors="replace").rstrip("\n") for _ in wanted]
-    if all(re.fullmatch(w, line) for w, line in zip(wanted, said)):
+    while (scan.gets == "refused" and len(said) < 5 and re.fullmatch(wanted[0], said[-1])):
+        said.append(read_line(scanner, timeout).decode(errors="replace").rstrip("\n"))
+    if (re.fullmatch(wanted[0], said[0]) and re.fullmatch(wanted[-1], said[-1])
+            and all(re.fullmatch(wanted[0], line) for line in said[:-1])):
         return []
     return [f"the scanner printed {said!r}, expected {wanted!r}"]
 
@@ -390,9 +403,9 @@ def run_case(program, holder, runner, case):
 
         ended = time.monotonic()
         seen = watcher.stop() if watcher else None
-        # The save cannot be through before the file was let go. (The holder had it a moment
-        # before it said so: half the time leaves room for that.)
-        if locked is not None and ended - locked < case.other.ms / 2000:
+        # The save cannot be through before the file was let go, nor fail before it has waited.
+        # (The holder had it a moment before it said so: half the time leaves room for that.)
+        if locked is not None and ended - locked < min(case.other.ms, 2000) / 2000:
             problems.append(f"the program ended {ended - locked:.3f} s after the file was held "
                             f"for {case.other.ms} ms")
         if isinstance(case.other, Hold):
@@ -406,7 +419,8 @@ def run_case(program, holder, runner, case):
             other = None
 
         stderr_text = stderr.decode("utf-8", errors="replace")
-        if case.error is None:
+        saved = case.error is None or (case.or_saved and status == 0)
+        if saved:
             if status != 0:
                 problems.append(f"exit status {status}, expected 0")
             if stderr:
@@ -433,7 +447,7 @@ def run_case(program, holder, runner, case):
                                 "expected only hidden (0x2)")
 
         left = found(helper, folder)
-        after = expected_files(case, expected.files)
+        after = expected_files(case, expected.files, saved)
         if left != after:
             problems.append(f"the folder holds {describe(left)}\n  expected {describe(after)}")
         return problems
@@ -442,6 +456,98 @@ def run_case(program, holder, runner, case):
             other.kill()
             other.wait()
         shutil.rmtree(folder, ignore_errors=True)
+
+
+def wait_for_name(folder, pattern, process):
+    deadline = time.monotonic() + TIMEOUT
+    while not fnmatch.filter(os.listdir(folder), pattern):
+        if time.monotonic() > deadline or process.poll() is not None:
+            raise RuntimeError(f"no {pattern} appeared")
+        time.sleep(0.005)
+
+
+def event_while_waiting(program, holder, runner):
+    """Ctrl+C, sent as the console sends it, while the save waits for bildeliste.txt with the
+    temporary config.js written: with redirected input the program ends at once, killed as
+    Ctrl+C kills, without its temporary file, and both old files stay."""
+    problems = []
+    folder = tempfile.mkdtemp(prefix="quizkonfig-files-")
+    env = dict(os.environ, WINEDEBUG="-all")
+    helper = Helper(runner, holder, folder, env)
+    hold = None
+    try:
+        prepare(helper, folder, BOTH_OLD)
+        hold = helper.start("hold", "bildeliste.txt", "none", "stdin")
+        expect_line(hold, "held")
+        process = subprocess.Popen([runner, program], cwd=folder, env=env,
+                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
+        out, err = Collector(process.stdout), Collector(process.stderr)
+        process.stdin.write(SMALL)
+        process.stdin.close()
+        wait_for_name(folder, ".config.js.*.tmp", process)
+        sent = helper.command("event", "quizkonfig.exe", "c")
+        status = process.wait(timeout=TIMEOUT)
+        out.join(TIMEOUT)
+        err.join(TIMEOUT)
+        hold.stdin.close()
+        expect_line(hold, "released")
+        hold.wait(timeout=TIMEOUT)
+        hold = None
+        if sent != "sent 1":
+            problems.append(f"hold_file.exe printed {sent!r}")
+        if status in (0, 1):
+            problems.append(f"exit status {status}, expected that of a program ended by Ctrl+C")
+        if err.now():
+            problems.append(f"standard error {err.now()!r}, expected nothing")
+        if reference.FAREWELL in out.now():
+            problems.append("the farewell was printed")
+        left = found(helper, folder)
+        if left != BOTH_OLD:
+            problems.append(f"the folder holds {describe(left)}")
+    finally:
+        if hold:
+            hold.kill()
+        shutil.rmtree(folder, ignore_errors=True)
+    return problems
+
+
+def leftovers(program, holder, runner):
+    """Temporary files of this program's naming from a process that no longer runs are removed
+    by the next save; those of a running process, and other names, are kept."""
+    problems = []
+    folder = tempfile.mkdtemp(prefix="quizkonfig-files-")
+    env = dict(os.environ, WINEDEBUG="-all")
+    helper = Helper(runner, holder, folder, env)
+    live = None
+    try:
+        prepare(helper, folder, BOTH_OLD)
+        live = helper.start("live")
+        pid = int(expect_line(live, r"pid \d+").split()[1])
+        dead = 4000000  # no process of Wine's has such a number
+        kept = [f".config.js.{pid}-0.tmp", f".bildeliste.txt.{pid}-1.tmp", ".config.js.tmp",
+                f"config.js.{dead}-0.tmp"]
+        removed = [f".config.js.{dead}-0.tmp", f".bildeliste.txt.{dead}-7.tmp"]
+        for name in kept + removed:
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(b"x" * 1000)
+            helper.command("set", name, "hidden")
+        status, _, stderr = run_program(program, runner, folder, env, SMALL)
+        if status != 0 or stderr:
+            problems.append(f"exit status {status}, standard error {stderr!r}")
+        left = set(os.listdir(folder)) - {"config.js", "bildeliste.txt"}
+        if left != set(kept):
+            problems.append(f"the folder keeps {sorted(left)}, expected {sorted(kept)}")
+    finally:
+        if live:
+            live.stdin.close()
+            live.wait(timeout=TIMEOUT)
+        shutil.rmtree(folder, ignore_errors=True)
+    return problems
+
+
+EXTRA = [("Ctrl+C while the save waits, with redirected input", event_while_waiting),
+         ("leftovers of a dead process removed, a live one's kept", leftovers)]
 
 
 def describe(files):
@@ -464,22 +570,26 @@ def main():
     holder = os.path.abspath(args.holder)
 
     passed = failed = 0
-    for case in CASES:
-        if args.only and args.only not in case.name:
+    runs = [(case.name, functools.partial(run_case, program, holder, args.runner, case))
+            for case in CASES]
+    runs += [(name, functools.partial(check, program, holder, args.runner))
+             for name, check in EXTRA]
+    for name, check in runs:
+        if args.only and args.only not in name:
             continue
         started = time.monotonic()
         try:
-            problems = run_case(program, holder, args.runner, case)
+            problems = check()
         except (RuntimeError, subprocess.TimeoutExpired) as error:
             problems = [str(error)]
         took = f"({time.monotonic() - started:.1f} s)"
         if problems:
             failed += 1
-            print(f"FAIL {case.name} {took}\n" + "\n".join("    " + p for p in problems),
+            print(f"FAIL {name} {took}\n" + "\n".join("    " + p for p in problems),
                   flush=True)
         else:
             passed += 1
-            print(f"ok   {case.name} {took}", flush=True)
+            print(f"ok   {name} {took}", flush=True)
     print(f"{passed} passed, {failed} failed")
     sys.exit(1 if failed else 0)
 

@@ -18,11 +18,21 @@
 //       "normal" for none.
 //   hold_file.exe show NAME
 //       Prints the attributes of NAME in the same form, e.g. "archive,hidden".
+//   hold_file.exe event PROGRAM EVENT
+//       Sends the console event EVENT ("c", "break" or "close") to every running process whose
+//       program file is PROGRAM (e.g. "quizkonfig.exe"), as the console does: a new thread in
+//       that process starts kernelbase!CtrlRoutine with the event. Prints "sent N" with the
+//       number of processes; status 1 if there was none.
+//   hold_file.exe live
+//       Prints "pid N", its own process number, and stays until its input ends: a process that
+//       runs, for a temporary file that must be kept.
 //
 // SHARING is "none" or a list of "read", "write" and "delete" joined by "-", e.g. "read-write".
 // Status 2 for a command that it does not understand, 1 for a call that failed (with the
 // system's code on standard error).
 #include <windows.h>
+// After windows.h, which it needs.
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -186,10 +196,58 @@ int showAttributes(const char* name) {
     return 0;
 }
 
+// Sends `event` to each process of `program`, as the console starts its handlers: on a thread of
+// their own, whatever the main thread is doing (Wine and Windows deliver no event to a program
+// whose main thread is blocked in a call, unless it comes this way).
+int sendEvent(const char* program, const char* name) {
+    DWORD event = std::strcmp(name, "c") == 0       ? CTRL_C_EVENT
+                  : std::strcmp(name, "break") == 0 ? CTRL_BREAK_EVENT
+                  : std::strcmp(name, "close") == 0 ? CTRL_CLOSE_EVENT
+                                                    : MAXDWORD;
+    if (event == MAXDWORD) return 2;
+    // kernelbase.dll lies at the same address in every process of a session.
+    // Through void (*)(), the type that stands for any function.
+    auto routine = reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleA("kernelbase.dll"), "CtrlRoutine")));
+    if (routine == nullptr) return failed("CtrlRoutine");
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return failed("CreateToolhelp32Snapshot");
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    int sent = 0;
+    for (BOOL more = Process32First(snapshot, &entry); more;
+         more = Process32Next(snapshot, &entry)) {
+        if (_stricmp(entry.szExeFile, program) != 0) continue;
+        HANDLE process = OpenProcess(PROCESS_ALL_ACCESS, FALSE, entry.th32ProcessID);
+        if (process == nullptr) continue;
+        HANDLE thread =
+            CreateRemoteThread(process, nullptr, 0, routine,
+                               reinterpret_cast<void*>(static_cast<uintptr_t>(event)), 0, nullptr);
+        if (thread != nullptr) {
+            ++sent;
+            CloseHandle(thread);
+        }
+        CloseHandle(process);
+    }
+    CloseHandle(snapshot);
+    say("sent " + std::to_string(sent));
+    return sent > 0 ? 0 : 1;
+}
+
+int live() {
+    say("pid " + std::to_string(GetCurrentProcessId()));
+    char rest[64];
+    DWORD count = 0;
+    while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), rest, sizeof rest, &count, nullptr) &&
+           count > 0) {
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) return 2;
+    if (argc < 2) return 2;
     std::string command = argv[1];
     if ((command == "hold" || command == "catch") && argc == 5) {
         DWORD sharing = 0;
@@ -199,5 +257,7 @@ int main(int argc, char** argv) {
     }
     if (command == "set" && argc == 4) return setAttributes(argv[2], argv[3]);
     if (command == "show" && argc == 3) return showAttributes(argv[2]);
+    if (command == "event" && argc == 4) return sendEvent(argv[2], argv[3]);
+    if (command == "live" && argc == 2) return live();
     return 2;
 }
