@@ -36,12 +36,11 @@ extern const Code outOfMemory;
 // One file being replaced. Its fields belong to the platform's implementation.
 struct Replacement {
     std::string target;  // the file that is replaced: the name given, or where its link points
-    std::string temp;    // the temporary file, from its creation until it is renamed or removed
     intptr_t handle = -1;
-    // Written under its own name, not replaced: a device or pipe, or a file in a folder that
-    // takes no new file.
-    bool inPlace = false;
-    bool cutFirst = false;    // written in place: cut to zero before the first byte is written
+    // Written directly under its own name, with no temporary file to rename: a device or pipe,
+    // or, as a last resort, a file in a folder that takes no new file.
+    bool direct = false;
+    bool cutFirst = false;    // written directly: cut to zero before the first byte is written
     size_t unsynced = 0;      // bytes written since the system was last asked to send them
     uint32_t attributes = 0;  // Windows: the attributes that the new file is to have
 };
@@ -55,7 +54,7 @@ using WaitNotice = void (*)(std::string_view name);
 // program left in the folder: temporary files of its own naming whose process no longer runs.
 void beginSave(WaitNotice notice);
 
-// Closes the save, after putInPlace or abandonReplace: ending events do what they did before.
+// Closes the save, after commitReplaces or abandonReplace: ending events do what they did before.
 void endSave();
 
 // Finds the file to replace (following a symbolic link on POSIX), checks that it may be
@@ -65,16 +64,16 @@ void endSave();
 // open the file, and leaves nothing behind: no temporary file, no open handle.
 Code beginReplace(std::string_view name, Replacement& file);
 
-// Appends all of the bytes to the temporary file (or to the file itself, when in place).
-Code writeBytes(Replacement& file, std::string_view bytes);
+// Appends all of the bytes to the temporary file (or to the file itself, when written directly).
+Code writeReplace(Replacement& file, std::string_view bytes);
 
-// Sends what was written to the disk. A file written in place is then closed and complete; a
-// temporary file waits for putInPlace (on Windows it stays open until it is renamed or removed,
+// Sends what was written to the disk. A file written directly is then closed and complete; a
+// temporary file waits for commitReplaces (on Windows it stays open until it is renamed or removed,
 // so that no other program can take it and hold up either).
-Code finishWriting(Replacement& file);
+Code flushReplace(Replacement& file);
 
-// How putInPlace ended when it did not put every file in place.
-struct PutFailure {
+// How commitReplaces ended when it did not rename every file into place.
+struct CommitFailure {
     size_t file = 0;     // the file whose rename (or check before the renames) failed
     bool split = false;  // the files before it are new, and could not be put back to their old
 };
@@ -89,7 +88,7 @@ struct PutFailure {
 // file and whether the files before it stayed new (the put-back failed too). The temporary
 // files still there are for abandonReplace. Once the renames have gone through, nothing later
 // is reported as a failure: a folder that cannot be flushed is left as it is.
-Code putInPlace(std::span<Replacement> files, PutFailure& failed);
+Code commitReplaces(std::span<Replacement> files, CommitFailure& failed);
 
 // After a failure: closes and removes the temporary file, if there still is one; the target is
 // untouched. Does nothing for a replacement that was never begun or is done.

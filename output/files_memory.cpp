@@ -48,18 +48,18 @@ Code beginReplace(std::string_view name, Replacement& file) {
     return 0;
 }
 
-Code writeBytes(Replacement& file, std::string_view bytes) {
+Code writeReplace(Replacement& file, std::string_view bytes) {
     if (injectedFailure()) return memoryFileFailure;
     pending.at(file.handle).append(bytes);
     return 0;
 }
 
-Code finishWriting(Replacement&) {
+Code flushReplace(Replacement&) {
     if (injectedFailure()) return memoryFileFailure;
     return 0;
 }
 
-Code putInPlace(std::span<Replacement> files, PutFailure& failed) {
+Code commitReplaces(std::span<Replacement> files, CommitFailure& failed) {
     // The old files, kept until every rename has gone through, as the real layers keep them.
     std::map<std::string, std::optional<std::string>> kept;
     for (size_t i = 0; i < files.size(); ++i) {

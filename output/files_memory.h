@@ -14,9 +14,9 @@ std::map<std::string, std::string>& memoryFiles();
 constexpr long long memoryFileFailure = 5;
 
 // Makes the n-th call from now (1 for the next) fail with memoryFileFailure; 0 makes none fail.
-// The calls counted are beginReplace, writeBytes, finishWriting and, in putInPlace, the rename
+// The calls counted are beginReplace, writeReplace, flushReplace and, in commitReplaces, the rename
 // of each file. Counting starts again with each call.
 void failMemoryFileCall(size_t n);
 
-// How many replacements are begun but neither put in place nor abandoned.
+// How many replacements are begun but neither committed nor abandoned.
 size_t memoryReplacementsOpen();

@@ -41,12 +41,12 @@ void removeTempsAndEnd(int caught) {
     for (const auto& temp : recorded.places) {
         if (temp.owner != nullptr) unlink(temp.name);
     }
-    struct sigaction fallback = {};
-    fallback.sa_handler = SIG_DFL;
-    sigemptyset(&fallback.sa_mask);
-    sigaction(caught, &fallback, nullptr);
-    // Blocked while this handler runs: it arrives as soon as the handler returns, and ends the
-    // program with the default action.
+    // The signal gets back what it did before the save (its default action, which ends the
+    // program, unless whoever started it chose otherwise). Blocked while this handler runs, it
+    // arrives again as soon as the handler returns.
+    for (size_t i = 0; i < signalCount; ++i) {
+        if (endingSignals[i] == caught) sigaction(caught, &beforeWatching[i], nullptr);
+    }
     raise(caught);
 }
 
@@ -130,7 +130,7 @@ Code checkTarget(Replacement& file, bool& exists, struct stat& old) {
         int flags = fcntl(fd, F_GETFL);
         if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
         file.handle = fd;
-        file.inPlace = true;
+        file.direct = true;
         return 0;
     }
     close(fd);
@@ -150,7 +150,6 @@ Code createTemp(Replacement& file) {
             return errno;
         }
         recordTemp(recorded, &file, std::string_view(temp));
-        file.temp = std::move(temp);
         file.handle = fd;
         return 0;
     }
@@ -190,7 +189,7 @@ Code openInPlace(Replacement& file) {
     int fd = open(file.target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return errno;
     file.handle = fd;
-    file.inPlace = true;
+    file.direct = true;
     file.cutFirst = true;
     return 0;
 }
@@ -239,7 +238,7 @@ KeptOld keepOld(const Replacement& file) {
             kept.name = tempName(file.target, static_cast<unsigned long>(getpid()), nextAttempt++);
             if (kept.name.size() >= sizeof recorded.places[0].name) break;
             if (link(file.target.c_str(), kept.name.c_str()) == 0) {
-                recordTemp(recorded, &file.target, std::string_view(kept.name));
+                recordTemp(recorded, &keptOldFile, std::string_view(kept.name));
                 return kept;
             }
             kept.none = errno == ENOENT;
@@ -288,7 +287,7 @@ Code beginReplace(std::string_view name, Replacement& file) {
     bool exists = false;
     struct stat old;
     if (Code code = checkTarget(file, exists, old)) return code;
-    if (file.inPlace) return 0;
+    if (file.direct) return 0;
 
     if (Code code = createTemp(file)) {
         if (exists && folderRefused(code)) return openInPlace(file);
@@ -303,7 +302,7 @@ Code beginReplace(std::string_view name, Replacement& file) {
     return 0;
 }
 
-Code writeBytes(Replacement& file, std::string_view bytes) {
+Code writeReplace(Replacement& file, std::string_view bytes) {
     if (file.cutFirst) {
         if (ftruncate(static_cast<int>(file.handle), 0) != 0) return errno;
         file.cutFirst = false;
@@ -318,7 +317,7 @@ Code writeBytes(Replacement& file, std::string_view bytes) {
     }
 #if defined(__linux__)
     // A long file is sent to the disk while the rest of it is still being rendered, so that the
-    // flush in finishWriting has little left to wait for. Only a start: errors show up there.
+    // flush in flushReplace has little left to wait for. Only a start: errors show up there.
     if (file.unsynced >= startWritingAfter) {
         sync_file_range(static_cast<int>(file.handle), 0, 0, SYNC_FILE_RANGE_WRITE);
         file.unsynced = 0;
@@ -327,42 +326,41 @@ Code writeBytes(Replacement& file, std::string_view bytes) {
     return 0;
 }
 
-Code finishWriting(Replacement& file) {
+Code flushReplace(Replacement& file) {
     int fd = static_cast<int>(file.handle);
     // A pipe or a device has nothing to flush, and says so.
-    if (fsync(fd) != 0 && !(file.inPlace && errno == EINVAL)) return errno;
+    if (fsync(fd) != 0 && !(file.direct && errno == EINVAL)) return errno;
     file.handle = -1;
     if (close(fd) != 0 && errno != EINTR) return errno;
     return 0;
 }
 
-Code putInPlace(std::span<Replacement> files, PutFailure& failed) {
+Code commitReplaces(std::span<Replacement> files, CommitFailure& failed) {
     {
         // A rename over a file needs nothing of it that the check before writing did not see:
         // another program's open file is replaced all the same.
         HeldEndings held;
         KeptOld kept;
-        if (files.size() > 1 && !files[0].inPlace) kept = keepOld(files[0]);
+        if (files.size() > 1 && !files[0].direct) kept = keepOld(files[0]);
         Code code = 0;
         for (size_t i = 0; i < files.size(); ++i) {
             Replacement& file = files[i];
-            if (file.inPlace) continue;
-            if (rename(file.temp.c_str(), file.target.c_str()) != 0) {
+            if (file.direct) continue;
+            if (rename(recordOf(recorded, &file)->name, file.target.c_str()) != 0) {
                 code = errno;
                 failed = {i, i > 0 && !putBack(files[0], kept)};
                 break;
             }
             forgetTemp(recorded, &file);
-            file.temp.clear();
         }
         if (!kept.name.empty()) unlink(kept.name.c_str());
-        forgetTemp(recorded, &files[0].target);
+        forgetTemp(recorded, &keptOldFile);
         if (code) return code;
     }
     // After the renames, and with the ending signals let through again: a flush that takes long
     // keeps nobody from stopping the program, and the files are in place whatever it does.
     for (const Replacement& file : files) {
-        if (!file.inPlace) syncFolderOf(file.target);
+        if (!file.direct) syncFolderOf(file.target);
     }
     return 0;
 }
@@ -370,12 +368,11 @@ Code putInPlace(std::span<Replacement> files, PutFailure& failed) {
 void abandonReplace(Replacement& file) {
     if (file.handle >= 0) close(static_cast<int>(file.handle));
     file.handle = -1;
-    if (!file.temp.empty()) {
-        HeldEndings held;
-        unlink(file.temp.c_str());
-        forgetTemp(recorded, &file);
+    HeldEndings held;
+    if (auto* place = recordOf(recorded, &file)) {
+        unlink(place->name);
+        place->owner = nullptr;
     }
-    file.temp.clear();
 }
 
 std::string describe(Code code) {

@@ -289,7 +289,6 @@ Code createTemp(Replacement& file) {
             return code;
         }
         recordTemp(recorded, &file, std::wstring_view(name));
-        file.temp = std::move(temp);
         file.handle = reinterpret_cast<intptr_t>(handle);
         return 0;
     }
@@ -322,7 +321,7 @@ Code openInPlace(Replacement& file) {
     });
     if (code) return code;
     file.handle = reinterpret_cast<intptr_t>(handle);
-    file.inPlace = true;
+    file.direct = true;
     file.cutFirst = true;
     return 0;
 }
@@ -331,7 +330,7 @@ Code openInPlace(Replacement& file) {
 // any sharing, cannot be replaced. Opening it without sharing anything proves that nobody has
 // it open; the usual waits give a scanner its moment.
 Code checkReplaceable(const Replacement& file) {
-    if (file.inPlace) return 0;
+    if (file.direct) return 0;
     std::wstring target = wide(file.target);
     return waitWhileHeld(file.target, [&]() -> DWORD {
         HANDLE probe = CreateFileW(target.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
@@ -391,12 +390,12 @@ KeptOld keepOld(const Replacement& file) {
         if (kept.handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
     }
     if (kept.handle != INVALID_HANDLE_VALUE) {
-        recordTemp(recorded, &file.target, std::wstring_view(kept.name));
+        recordTemp(recorded, &keptOldFile, std::wstring_view(kept.name));
         if (copyBytes(old, kept.handle)) {
             DeleteFileW(kept.name.c_str());
             CloseHandle(kept.handle);
             kept.handle = INVALID_HANDLE_VALUE;
-            forgetTemp(recorded, &file.target);
+            forgetTemp(recorded, &keptOldFile);
         }
     }
     CloseHandle(old);
@@ -482,7 +481,7 @@ Code beginReplace(std::string_view name, Replacement& file) {
     return 0;
 }
 
-Code writeBytes(Replacement& file, std::string_view bytes) {
+Code writeReplace(Replacement& file, std::string_view bytes) {
     if (stopRequested()) return stopped;
     if (file.cutFirst) {
         if (!SetEndOfFile(handleOf(file))) return GetLastError();
@@ -498,18 +497,18 @@ Code writeBytes(Replacement& file, std::string_view bytes) {
     return 0;
 }
 
-Code finishWriting(Replacement& file) {
+Code flushReplace(Replacement& file) {
     if (stopRequested()) return stopped;
     if (!FlushFileBuffers(handleOf(file))) return GetLastError();
     // A temporary file stays open until it is renamed or removed (see createTemp).
-    if (!file.inPlace) return 0;
+    if (!file.direct) return 0;
     HANDLE handle = handleOf(file);
     file.handle = -1;
     if (!CloseHandle(handle)) return GetLastError();
     return 0;
 }
 
-Code putInPlace(std::span<Replacement> files, PutFailure& failed) {
+Code commitReplaces(std::span<Replacement> files, CommitFailure& failed) {
     // Before the renames, and with the events let through: a file that will not be replaced
     // leaves every file old, and Ctrl+C while it waits abandons the save.
     for (size_t i = 0; i < files.size(); ++i) {
@@ -521,11 +520,11 @@ Code putInPlace(std::span<Replacement> files, PutFailure& failed) {
     HeldEndings held;
     if (stage == Stage::stopped) return stopped;
     KeptOld kept;
-    if (files.size() > 1 && !files[0].inPlace) kept = keepOld(files[0]);
+    if (files.size() > 1 && !files[0].direct) kept = keepOld(files[0]);
     Code code = 0;
     for (size_t i = 0; i < files.size(); ++i) {
         Replacement& file = files[i];
-        if (file.inPlace) continue;
+        if (file.direct) continue;
         const wchar_t* temp = recordOf(recorded, &file)->name;
         std::wstring target = wide(file.target);
         // Hidden while it was being written, it now takes the marks that the file is to have.
@@ -546,10 +545,9 @@ Code putInPlace(std::span<Replacement> files, PutFailure& failed) {
         CloseHandle(handleOf(file));
         file.handle = -1;
         forgetTemp(recorded, &file);
-        file.temp.clear();
     }
     dropKept(kept);
-    forgetTemp(recorded, &files[0].target);
+    forgetTemp(recorded, &keptOldFile);
     // Once both are in place, an event that waited goes on as if no save had been under way.
     // After a failure the temporary files that are left are still the handler's to remove.
     if (!code) stage = Stage::idle;
@@ -560,16 +558,15 @@ void abandonReplace(Replacement& file) {
     // Removed while still open: no other program can have opened it without sharing deletion,
     // so none can keep it; it goes when the handle is closed. One that the handler removed is
     // no longer in the record.
-    if (!file.temp.empty()) {
+    {
         HeldEndings held;
         if (auto* place = recordOf(recorded, &file)) {
             retryWhileHeld([&] { return DeleteFileW(place->name) ? 0 : GetLastError(); });
+            place->owner = nullptr;
         }
-        forgetTemp(recorded, &file);
     }
     if (file.handle != -1) CloseHandle(handleOf(file));
     file.handle = -1;
-    file.temp.clear();
 }
 
 std::string describe(Code code) {

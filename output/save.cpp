@@ -13,7 +13,7 @@ namespace {
 // held twice, and each write is large enough to cost little.
 constexpr size_t pieceSize = 256 * 1024;
 
-// The files in the order in which they are written and put in place.
+// The files in the order in which they are written and renamed into place.
 constexpr QuizFile quizFiles[] = {QuizFile::config, QuizFile::pictures};
 constexpr size_t fileCount = sizeof quizFiles / sizeof quizFiles[0];
 
@@ -55,12 +55,12 @@ files::Code writeWhole(files::Replacement& file, QuizFile which) {
     for (const quizSpm& q : qStore) {
         renderLine(piece, which, q);
         if (piece.size() >= pieceSize) {
-            if (files::Code code = files::writeBytes(file, piece)) return code;
+            if (files::Code code = files::writeReplace(file, piece)) return code;
             piece.clear();
         }
     }
-    if (files::Code code = files::writeBytes(file, piece)) return code;
-    return files::finishWriting(file);
+    if (files::Code code = files::writeReplace(file, piece)) return code;
+    return files::flushReplace(file);
 }
 
 // Writes every file beside its old one and then puts them all in place. A file written in place
@@ -73,22 +73,22 @@ void saveAll(files::Replacement (&replacements)[fileCount], Failure& failure) {
     for (size_t i = 0; i < fileCount; ++i) {
         failure = {"open", i};
         if ((failure.code = files::beginReplace(nameOf(quizFiles[i]), replacements[i]))) return;
-        if (replacements[i].inPlace) continue;
+        if (replacements[i].direct) continue;
         failure.operation = "write";
         if ((failure.code = writeWhole(replacements[i], quizFiles[i]))) return;
     }
     for (size_t i = 0; i < fileCount; ++i) {
-        if (!replacements[i].inPlace) continue;
+        if (!replacements[i].direct) continue;
         failure = {"write", i};
         if ((failure.code = writeWhole(replacements[i], quizFiles[i]))) return;
     }
     // A rename that fails names its file; unless the old files could not be put back, all are
     // old again.
     failure = {"write", 0};
-    files::PutFailure put;
-    failure.code = files::putInPlace(replacements, put);
-    failure.file = put.file;
-    failure.split = put.split;
+    files::CommitFailure commit;
+    failure.code = files::commitReplaces(replacements, commit);
+    failure.file = commit.file;
+    failure.split = commit.split;
 }
 
 }  // namespace

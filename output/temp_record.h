@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
 #include <string_view>
 
 #include "output/files.h"
@@ -16,14 +17,18 @@ namespace files {
 template <class Char, size_t room>
 struct TempRecord {
     struct Place {
-        // The replacement whose temporary file it is, or the address of its `target` for the old
-        // file kept aside during the renames; none: the place is free.
+        // The replacement whose temporary file it is, or &keptOldFile for the first file's old
+        // one, kept aside during the renames; none: the place is free.
         const void* owner = nullptr;
         Char name[room];
     };
     // One save replaces two files, and keeps the first one's old file aside while it renames.
     Place places[3];
 };
+
+// The owner of the place that holds the first file's old one while the files are renamed: an
+// address of its own, for a replacement's address is also that of its first field.
+inline const char keptOldFile = 0;
 
 template <class Char, size_t room>
 bool nothingRecorded(const TempRecord<Char, room>& record) {
@@ -33,7 +38,9 @@ bool nothingRecorded(const TempRecord<Char, room>& record) {
     return true;
 }
 
-// The name must be shorter than `room` (the caller sees to it before it creates the file).
+// The name must be shorter than `room` (the caller sees to it before it creates the file). A
+// save never has more files at once than the record has places; one more would be a file that
+// no handler removes, so the program stops at once rather than go on without its name.
 template <class Char, size_t room>
 void recordTemp(TempRecord<Char, room>& record, const void* owner,
                 std::basic_string_view<Char> name) {
@@ -45,6 +52,7 @@ void recordTemp(TempRecord<Char, room>& record, const void* owner,
             return;
         }
     }
+    std::abort();
 }
 
 // Needs no memory: it also serves after the memory has run out.
