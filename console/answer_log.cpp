@@ -43,7 +43,8 @@ std::string unfinishedLogName(const LocalTime& start, int attempt) {
 
 bool isUnfinishedLogName(std::string_view name) {
     if (!name.starts_with(prefix) || !name.ends_with(suffix)) return false;
-    std::string_view stamp = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    std::string_view stamp =
+        name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
     // YYYY-MM-DD-HHMM, then perhaps -N
     constexpr size_t length = 15;
     if (stamp.size() < length) return false;

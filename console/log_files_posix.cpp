@@ -64,8 +64,8 @@ std::vector<Found> findFiles(std::string_view prefix, std::string_view suffix) {
         if (!name.starts_with(prefix) || !name.ends_with(suffix)) continue;
         struct stat about;
         if (stat(entry->d_name, &about) != 0 || !S_ISREG(about.st_mode)) continue;
-        int64_t written = static_cast<int64_t>(about.st_mtim.tv_sec) * 1000000000 +
-                          about.st_mtim.tv_nsec;
+        int64_t written =
+            static_cast<int64_t>(about.st_mtim.tv_sec) * 1000000000 + about.st_mtim.tv_nsec;
         found.push_back({std::string(name), written});
     }
     closedir(folder);
