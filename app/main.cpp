@@ -61,7 +61,9 @@ int main(int argc, char** argv) {
 
     titleOwnWindow("QUIZ Konfigurator");
     RunStart start;
-    start.time = localTimeNow();
+    // The clock is read only for the answer log's name: a scripted run starts without it.
+    start.atConsole = inputOnConsole();
+    if (start.atConsole) start.time = localTimeNow();
     if (!command.answerFile.empty()) {
         std::string failure = useAnswerFile(command.answerFile, start);
         if (!failure.empty()) {

@@ -98,14 +98,14 @@ RunEnd failed(RunEnd end, ShowError showError, AnswerLog& log) {
 // answer for a person at a console; names an unfinished log that such a person may go on with.
 void prepareReading(LineReader& in, const RunStart& start) {
     in.fromFile = start.answerFile;
-    in.thenConsole = start.answerFile && inputOnConsole();
+    in.thenConsole = start.answerFile && start.atConsole;
     in.echo = start.answerFile && outputOnConsole();
-    if (!start.answerFile && inputOnConsole() && outputOnConsole()) announceUnfinished();
+    if (!start.answerFile && start.atConsole && outputOnConsole()) announceUnfinished();
 }
 
 // From the author's "j" on, for a person at a console.
 void beginLog(LineReader& in, AnswerLog& log, const RunStart& start, std::string_view yes) {
-    if (!inputOnConsole()) return;
+    if (!start.atConsole) return;
     startLog(log, start.time, yes);
     in.log = &log;
     if (start.answerFile && isUnfinishedLogName(start.answerFileName)) {

@@ -13,9 +13,11 @@ struct RunEnd {
     bool declined = false;  // the author said no at the first question
 };
 
-// How the run began: when, and whether the answers come first from a file named on the command
-// line, opened already (console/streams.h), in whose folder the run now is.
+// How the run began: whether a person types at a console, and then when; whether the answers
+// come first from a file named on the command line, opened already (console/streams.h), in whose
+// folder the run now is.
 struct RunStart {
+    bool atConsole = false;  // standard input is a console
     LocalTime time{};
     bool answerFile = false;
     std::string answerFileName;  // its name in that folder
