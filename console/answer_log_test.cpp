@@ -29,11 +29,12 @@ TEST(AnswerLog, NamesAndTheirForm) {
         {"Svar-uferdig-2026-12-15-1432.txt", false},
         {"svar-uferdig-kopi.txt", false},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
         EXPECT_EQ(isUnfinishedLogName(c.name), c.unfinished) << c.name;
-        if (c.unfinished) {
-            EXPECT_TRUE(isUnfinishedLogName(unfinishedLogName({2026, 12, 15, 14, 32, 0}, 3)));
-        }
+    // Every name that the program gives is one that it recognises again.
+    for (int attempt : {1, 2, 10, 100}) {
+        std::string name = unfinishedLogName({2026, 12, 31, 23, 59, 59}, attempt);
+        EXPECT_TRUE(isUnfinishedLogName(name)) << name;
     }
 }
 
