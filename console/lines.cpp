@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "console/answer_log.h"
 #include "console/output.h"
 #include "console/streams.h"
 
@@ -89,7 +90,31 @@ void settleForm(LineReader& in) {
     }
 }
 
+// The answer file has been read: the reader starts afresh on standard input, a console.
+void goOnAtConsole(LineReader& in) {
+    closeAnswerFile();
+    in.fromFile = false;
+    in.begin = in.end = 0;
+    in.inputEnded = false;
+    in.stop = InputStop::reading;
+    in.form = InputForm::undecided;
+    in.utf16 = Utf16Input{};
+}
+
+// What happens to a line besides the dialogue's use of it.
+void handOut(LineReader& in, std::string_view line) {
+    if (in.fromFile && in.echo) {
+        put(line);
+        put("\n");
+    }
+    if (in.log != nullptr) keepAnswer(*in.log, line);
+}
+
 }  // namespace
+
+void leaveAnswerFile(LineReader& in) {
+    if (in.fromFile && in.thenConsole) goOnAtConsole(in);
+}
 
 bool readLine(LineReader& in, std::string_view& line) {
     while (in.stop == InputStop::reading) {
@@ -101,11 +126,16 @@ bool readLine(LineReader& in, std::string_view& line) {
             case Cut::line:
                 line = pending.substr(0, cut.length);
                 in.begin += cut.consumed;
+                if (in.fromFile || in.log != nullptr) handOut(in, line);
                 return true;
             case Cut::tooLong:
                 in.stop = InputStop::tooLong;
                 break;
             case Cut::inputEnded:
+                if (in.fromFile && in.thenConsole) {
+                    goOnAtConsole(in);
+                    break;
+                }
                 in.stop = InputStop::ended;
                 break;
             case Cut::needMore: {

@@ -8,6 +8,8 @@
 
 #include "console/utf16.h"
 
+struct AnswerLog;
+
 // The longest line that can be read, counted with its line end.
 constexpr size_t lineLimit = 64 * 1024;
 
@@ -69,9 +71,20 @@ struct LineReader {
     InputStop stop = InputStop::reading;
     InputForm form = InputForm::undecided;  // plain, utf16le or utf16be once decided
     Utf16Input utf16;
+
+    // Answers from a file named on the command line (console/streams.h) come first.
+    bool fromFile = false;     // the lines come from that file
+    bool thenConsole = false;  // when it ends, the dialogue goes on at the console
+    bool echo = false;         // each line from it is shown after its prompt, as if typed
+    // Where every line handed out is kept for a person at a console, or null.
+    AnswerLog* log = nullptr;
 };
 
 // Waits for the next line and sets `line` to its text, which stays valid until the next read.
 // Returns false when there is no line: the input has ended or the line is too long for the
 // limit; `stop` then says which, and every later call returns false at once without reading.
 bool readLine(LineReader& in, std::string_view& line);
+
+// Stops reading the answer file, if the reader goes on at the console after it: what is left of
+// the file is not read, and the next line is typed.
+void leaveAnswerFile(LineReader& in);

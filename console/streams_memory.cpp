@@ -76,3 +76,16 @@ void writeError(std::string_view bytes) {
 }
 
 void dropConsoleInput() {}
+
+// Unit tests and fuzzing give the input in memory: there is no answer file, and no person at a
+// console for whom the answers would be kept.
+int64_t openAnswerFile(std::string_view) {
+    return -1;
+}
+void closeAnswerFile() {}
+bool inputOnConsole() {
+    return false;
+}
+bool outputOnConsole() {
+    return false;
+}

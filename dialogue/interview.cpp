@@ -3,6 +3,7 @@
 #include <new>
 #include <optional>
 
+#include "console/answer_log.h"
 #include "console/lines.h"
 #include "console/output.h"
 #include "console/streams.h"
@@ -125,15 +126,38 @@ std::optional<std::string> save(LineReader& in, ShowError showError) {
     }
 }
 
-RunEnd failed(RunEnd end, ShowError showError) {
+RunEnd failed(RunEnd end, ShowError showError, AnswerLog& log) {
     showError(end.error);
+    stopLog(log);
+    logAbandoned(log);
     return end;
+}
+
+// Reads the answers from the file named on the command line, if there is one, and keeps every
+// answer for a person at a console; names an unfinished log that such a person may go on with.
+void prepareReading(LineReader& in, const RunStart& start) {
+    in.fromFile = start.answerFile;
+    in.thenConsole = start.answerFile && start.atConsole;
+    in.echo = start.answerFile && outputOnConsole();
+    if (!start.answerFile && start.atConsole && outputOnConsole()) announceUnfinished();
+}
+
+// From the author's "j" on, for a person at a console.
+void beginLog(LineReader& in, AnswerLog& log, const RunStart& start, std::string_view yes) {
+    if (!start.atConsole) return;
+    startLog(log, start.time, yes);
+    in.log = &log;
+    if (start.answerFile && isUnfinishedLogName(start.answerFileName)) {
+        log.resumed = start.answerFileName;
+    }
 }
 
 }  // namespace
 
-RunEnd runInterview(ShowError showError) {
+RunEnd runInterview(ShowError showError, const RunStart& start) {
     LineReader in;
+    AnswerLog log;
+    prepareReading(in, start);
 
     blank();
     say("QUIZ Konfigurator");
@@ -145,20 +169,29 @@ RunEnd runInterview(ShowError showError) {
     std::string_view answer;
     // Only a plain "j" goes on; anything else, the end of the input included, leaves everything
     // as it was.
-    if (!readLine(in, answer) || !matches(answer, 'j')) return {};
+    if (!readLine(in, answer) || !matches(answer, 'j')) return {0, {}, true};
+    beginLog(in, log, start, answer);
 
     try {
         if (std::optional<RunEnd> stopped = askTitleAndQuestions(in)) {
-            return failed(*stopped, showError);
+            return failed(*stopped, showError, log);
         }
     } catch (const std::bad_alloc&) {
         // The system has no memory left for the quiz: it cannot be held, so it cannot be saved
         // either.
         blank();
-        return failed({1, "Quizen er for stor for minnet. Ingenting er lagret."}, showError);
+        return failed({1, "Quizen er for stor for minnet. Ingenting er lagret."}, showError, log);
     }
 
-    if (std::optional<std::string> failure = save(in, showError)) return {1, *failure};
+    // The quiz is complete: what the author answers from here on (a second try of the save, the
+    // Enter at the end) is typed, and is not part of it.
+    stopLog(log);
+    leaveAnswerFile(in);
+    if (std::optional<std::string> failure = save(in, showError)) {
+        logAbandoned(log);
+        return {1, *failure};
+    }
+    logSaved(log);
     say("Spørsmålene er lagret. Ha det bra.");
     say("Trykk ENTER for å avslutte");
     readLine(in, answer);  // the author presses Enter; whatever comes, or nothing, ends the run

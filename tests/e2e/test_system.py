@@ -12,6 +12,7 @@ import tempfile
 import termios
 import time
 
+import console_log
 import reference as ref
 from harness import (NOBODY, Failure, Folder, Result, Skip, add_case, as_user, case, command,
                      compare, diff, expect, run, shell_line)
@@ -109,8 +110,10 @@ def terminal_session(ctx, data: bytes, timeout=10):
             raise Failure("the program did not end")
         finally:
             stderr = finish_terminal(proc, master)
-        expect(compare(Result(bytes(seen), stderr, status), exp.stdout, exp.status, exp.error,
-                       {}, exp.files, folder))
+        # Typed at a terminal, the answers are kept too.
+        stdout, files = console_log.at_console(exp, answers, folder.path)
+        expect(compare(Result(bytes(seen), stderr, status), stdout, exp.status, exp.error,
+                       {}, files, folder))
 
 
 @case("terminal/prompt-visible-before-each-read", linux_only=True)
@@ -214,7 +217,8 @@ def retry_at_terminal(ctx, ahead, answers):
             stderr = finish_terminal(proc, master)
 
         # Every failed save shows one error line and one question; every answer that is neither
-        # j nor n the reminder and the question again.
+        # j nor n the reminder and the question again. The answers typed up to the quiz's last
+        # "n" are kept: in svar.txt once saved, otherwise where the screen says.
         want_stdout = BEFORE_SAVING + RETRY_PROMPT
         failed_saves = 1
         for answer, _ in answers[:-1]:
@@ -224,9 +228,16 @@ def retry_at_terminal(ctx, ahead, answers):
             else:
                 want_stdout += ASK_AGAIN + RETRY_PROMPT
         last = answers[-1][0]
-        want_stdout += (ref.FAREWELL if saved else
-                        b"\n" + NOTHING_SAVED if last is None else
-                        NOTHING_SAVED if last == "n" else b"")
+        logged = console_log.log_of(dialogue.split(b"\n")[:-1])
+        unfinished = console_log.unfinished_in(folder.path)
+        if saved:
+            want_stdout += console_log.SAVED + ref.FAREWELL
+            kept = {"svar.txt": logged}
+        else:
+            name = unfinished[0] if len(unfinished) == 1 else "(one unfinished log expected)"
+            want_stdout += (b"\n" + NOTHING_SAVED if last is None else
+                            NOTHING_SAVED if last == "n" else b"") + console_log.so_far(name)
+            kept = {name: logged}
         problems = []
         if bytes(seen) != want_stdout:
             problems.append(diff("screen", want_stdout, bytes(seen)))
@@ -240,7 +251,8 @@ def retry_at_terminal(ctx, ahead, answers):
         if saved:
             before, after = {}, FINISHED.files
         else:  # a cleared cause gave config.js back its old bytes
-            after = {"config.js": OLD_FILES["config.js"]} if any(c for _, c in answers) else None
+            after = {"config.js": OLD_FILES["config.js"]} if any(c for _, c in answers) else {}
+        after = {**after, **kept}
         problems += compare(Result(b"", b"", 0), None, None, None, before, after, folder)
         expect(problems)
 

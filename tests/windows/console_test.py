@@ -41,6 +41,17 @@ ABANDONED = " Inndata tok slutt før quizen var ferdig. Ingenting er lagret."
 OLD_CONFIG = b"let myTitle = \"gammel\";\nlet theQuestions = [];\n"
 OLD_PICTURES = b"gammel.png\n"
 
+# The answer log of a run typed at the console: svar.txt once the quiz is saved, otherwise the
+# unfinished log, whose name holds the time of the start and is shown as UNFINISHED in a folder.
+UNFINISHED = "svar-uferdig-*.txt"
+UNFINISHED_NAME = re.compile(r"svar-uferdig-\d{4}-\d\d-\d\d-\d{4}(-\d+)?\.txt")
+SAVED_ANSWERS = "Svarene er lagret i svar.txt."
+
+
+def log_of(*lines):
+    """The bytes of an answer log that holds `lines`: UTF-8, each ended by CR LF."""
+    return b"".join(line.encode("utf-8") + b"\r\n" for line in lines)
+
 
 class Failure(Exception):
     pass
@@ -88,13 +99,13 @@ def wait_for_file(path, ending, timeout):
         time.sleep(0.1)
 
 
-def start(program, runner, folder, name, launch):
+def start(program, runner, folder, name, launch=None):
     # The terminal must not take Ctrl+Z for itself, and Wine draws the console in the locale's
     # encoding, so it gets UTF-8. Ctrl+C reaches Wine as SIGINT, which the shell around it must
     # outlive. The window stays open after the program ends, so that the last screen and the
     # exit status can be read.
     command = (f"trap : INT; stty susp undef; "
-               f"LC_ALL=C.UTF-8 WINEDEBUG=-all {launch(shlex.quote(runner), program)}; "
+               f"LC_ALL=C.UTF-8 WINEDEBUG=-all {(launch or directly)(shlex.quote(runner), program)}; "
                f"echo \"[exit $?]\"; exec sleep 3600")
     tmux("new-session", "-d", "-s", name, "-x", "200", "-y", "50", "-c", folder,
          "sh", "-c", command)
@@ -172,8 +183,13 @@ def press_ctrl_c(window):
 
 
 def files_in(folder):
-    return {name: open(os.path.join(folder, name), "rb").read()
-            for name in sorted(os.listdir(folder))}
+    """name -> bytes, or "folder"; an unfinished log's name is given as UNFINISHED."""
+    found = {}
+    for name in sorted(os.listdir(folder)):
+        path = os.path.join(folder, name)
+        shown = UNFINISHED if UNFINISHED_NAME.fullmatch(name) else name
+        found[shown] = "folder" if os.path.isdir(path) else open(path, "rb").read()
+    return found
 
 
 # An author writes a quiz with Norwegian letters in every text that she types.
@@ -212,6 +228,7 @@ def session_norwegian_letters(window, folder):
                  "På havet: f",
                  "Kommentar ved feil svar: Nei, i skogen å",
                  "Hvis du vil ha et bilde på dette spørsmålet, skriv inn filnavnet: bær.png",
+                 SAVED_ANSWERS,
                  "Spørsmålene er lagret. Ha det bra.",
                  "Trykk ENTER for å avslutte"]:
         if line not in shown.splitlines():
@@ -226,6 +243,7 @@ def session_norwegian_letters(window, folder):
             "\"single\", [true, false], [5, 0], \"Så flott!\", \"Nei, i skogen å\", "
             "\"bær.png\", 2));\n").encode("utf-8"),
         "bildeliste.txt": "bær.png\n".encode("utf-8"),
+        "svar.txt": log_of(*[answer for _, answer in steps[:-1]]),
     }
     return shown, expected
 
@@ -256,7 +274,16 @@ def session_ctrl_z(window, folder):
     # Nothing after the end of the input is asked: the list ended there.
     if any(line.startswith("Hvor mange poeng gir rett svar?") for line in lines):
         raise Failure(f"the dialogue went on after Ctrl+Z:\n{shown}")
-    return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES}
+    check_message(shown, f"Svarene så langt ligger i {unfinished(folder)}.")
+    return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES,
+                   UNFINISHED: log_of("j", "Ærlig talt", "t", "Hvem går der?", "Ørjan", "Åse")}
+
+
+def unfinished(folder):
+    names = [name for name in os.listdir(folder) if UNFINISHED_NAME.fullmatch(name)]
+    if len(names) != 1:
+        raise Failure(f"one unfinished log expected; the folder holds {os.listdir(folder)}")
+    return names[0]
 
 
 # Ctrl+Z or Ctrl+C at the first question declines, as any answer but "j" does: no message, no
@@ -325,7 +352,8 @@ def declined_retry(window, folder, decline):
     press_enter(window)
     shown = wait_for(window, "[exit 1]", STEP_TIMEOUT)
     check_message(shown, READ_ONLY)
-    return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES}
+    return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES,
+                   UNFINISHED: log_of("j", "Prøve", "x", "n")}
 
 
 def session_failed_save_waits(window, folder):
@@ -352,14 +380,15 @@ def session_failed_save_tried_again(window, folder):
     shown = wait_for(window, "[exit 0]", STEP_TIMEOUT)
     lines = [line.rstrip() for line in shown.splitlines() if line.strip()]
     # The error lines start with the time, which is left out of the comparison.
-    ending = [re.sub(r"^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d(?= )", "", line) for line in lines[-7:]]
-    if ending != [READ_ONLY, TRY_AGAIN + " j", READ_ONLY, TRY_AGAIN + " j", FAREWELL, WAIT_PROMPT,
-                  "[exit 0]"]:
+    ending = [re.sub(r"^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d(?= )", "", line) for line in lines[-8:]]
+    if ending != [READ_ONLY, TRY_AGAIN + " j", READ_ONLY, TRY_AGAIN + " j", SAVED_ANSWERS, FAREWELL,
+                  WAIT_PROMPT, "[exit 0]"]:
         raise Failure(f"the screen does not end in two failures, two tries and the farewell:\n"
                       f"{shown}")
     return shown, {
         "config.js": "let myTitle = \"Prøve\";\nlet theQuestions = [];\n".encode("utf-8"),
         "bildeliste.txt": b"\n",
+        "svar.txt": log_of("j", "Prøve", "x", "n"),
     }
 
 
@@ -513,7 +542,8 @@ def ctrl_c_midway(window, end_wait):
     check_message(shown, ABANDONED)
     end_wait(window)
     shown = wait_for(window, "[exit 1]", STEP_TIMEOUT)
-    return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES}
+    return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES,
+                   UNFINISHED: log_of("j", "Avbrutt", "x")}
 
 
 def session_ctrl_c_then_enter(window, folder):
@@ -539,7 +569,8 @@ def session_too_long_line_waits(window, folder):
     check_message(shown, " En linje i inndata er for lang. Ingenting er lagret.")
     press_enter(window)
     shown = wait_for(window, "[exit 1]", STEP_TIMEOUT)
-    return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES}
+    return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES,
+                   UNFINISHED: log_of("j")}
 
 
 # In a console shared with cmd, the program does not wait: cmd's window stays anyway. Nor does
@@ -553,7 +584,8 @@ def session_shared_console(window, folder):
     check_message(shown, ABANDONED)
     if WAIT_PROMPT in shown or title(window) == "QUIZ Konfigurator":
         raise Failure(f"the program took a shared console for its own:\n{shown}")
-    return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES}
+    return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES,
+                   UNFINISHED: log_of("j", "Delt")}
 
 
 # With its output going to a file, nobody would see the prompt: the program does not wait.
@@ -567,9 +599,12 @@ def session_output_to_file_no_wait(window, folder):
     shown = wait_for(window, "[exit 1]", STEP_TIMEOUT)
     check_message(shown, ABANDONED)  # standard error is still the console
     stdout = open(out, "rb").read()
-    if not stdout.endswith("Hva skal quizen hete?: \n".encode("utf-8")):
+    # The answers are typed at the console, so they are kept, and the output says where.
+    ending = f"Hva skal quizen hete?: \nSvarene så langt ligger i {unfinished(folder)}.\n"
+    if not stdout.endswith(ending.encode("utf-8")):
         raise Failure(f"the output file ends {stdout[-200:]!r}, not after the title prompt")
-    return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES, "out.txt": stdout}
+    return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES, "out.txt": stdout,
+                   UNFINISHED: log_of("j")}
 
 
 # Typed on the console, written to a file: the answers arrive as UTF-8 (a character outside the
@@ -599,12 +634,194 @@ def session_output_to_file(window, folder):
               "Hvilken type spørsmål er dette? (s: single choice / m: multiple choice / t: "
               "text): \n\n\n"
               "Lage mer spørsmål? (j/n): "
+              "Svarene er lagret i svar.txt.\n"
               "Spørsmålene er lagret. Ha det bra.\nTrykk ENTER for å avslutte\n")
     return shown, {
         "config.js": "let myTitle = \"Fest 🎉 på Ærø\";\nlet theQuestions = [];\n".encode("utf-8"),
         "bildeliste.txt": b"\n",
         "out.txt": stdout.encode("utf-8"),
+        "svar.txt": log_of(*typed[:-1]),
     }
+
+
+# --- Answers kept, and answers from a file named on the command line ----------------------------
+
+def windows_path(path):
+    # Wine's drive Z: is the root of the file system.
+    return "Z:" + path.replace("/", "\\")
+
+
+DROPPED = "mappe med æøå"
+DROPPED_ANSWERS = ["j", "Sluppet på Ærø", "t", "Hvem?", "Åse", ".", "5", "Ja", "Nei", "å.png", "n"]
+
+
+def setup_dropped(folder):
+    os.mkdir(os.path.join(folder, DROPPED))
+    os.mkdir(os.path.join(folder, "andre"))
+    with open(os.path.join(folder, DROPPED, "svar.txt"), "wb") as f:
+        f.write("".join(line + "\n" for line in DROPPED_ANSWERS).encode("utf-8"))
+
+
+def dropped_launch(runner, program):
+    # As Explorer starts a program that a file is dropped on: the file's whole name as the one
+    # argument, from some other folder.
+    return (f"cd andre && {directly(runner, program)} "
+            f"\"$(cd .. && pwd | sed 's|^|Z:|; s|/|\\\\|g')\\\\{DROPPED}\\\\svar.txt\"")
+
+
+# An answer file dropped on quizkonfig.exe: the answers are shown after their prompts, the files
+# go beside the answer file, svar.txt is replaced by the same answers, and the window waits.
+def session_dropped_file(window, folder):
+    shown = waits_for_enter(window)
+    for line in ["Hva skal quizen hete?: Sluppet på Ærø", "Skriv inn spørsmålet: Hvem?", "Åse",
+                 "Kommentar ved feil svar: Nei",
+                 "Hvis du vil ha et bilde på dette spørsmålet, skriv inn filnavnet: å.png",
+                 "Lage mer spørsmål? (j/n): n", SAVED_ANSWERS, FAREWELL]:
+        if line not in [shown_line.rstrip() for shown_line in shown.splitlines()]:
+            raise Failure(f"the screen lacks the line {line!r}:\n{shown}")
+    press_enter(window)
+    shown = wait_for(window, "[exit 0]", STEP_TIMEOUT)
+    quiz = files_in(os.path.join(folder, DROPPED))
+    expected_quiz = {
+        "config.js": ("let myTitle = \"Sluppet på Ærø\";\nlet theQuestions = [];\n"
+                      "theQuestions.push(new Question(\"Hvem?\", [], \"text\", [\"Åse\"], [5], "
+                      "\"Ja\", \"Nei\", \"å.png\"));\n").encode("utf-8"),
+        "bildeliste.txt": "å.png\n".encode("utf-8"),
+        "svar.txt": log_of(*DROPPED_ANSWERS),
+    }
+    if quiz != expected_quiz:
+        raise Failure(f"the answer file's folder holds {quiz!r}, expected {expected_quiz!r}")
+    if os.listdir(os.path.join(folder, "andre")):
+        raise Failure(f"the starting folder holds {os.listdir(os.path.join(folder, 'andre'))}")
+    return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES, DROPPED: "folder",
+                   "andre": "folder"}
+
+
+# The start of a quiz in UTF-16, as Notepad's "Unicode" saves it, under the name of an unfinished
+# log: named on the command line it is read to its end, the rest is typed, and once the quiz is
+# saved the unfinished log is gone, its answers in svar.txt.
+RESUMED = "svar-uferdig-2026-01-02-0304.txt"
+RESUMED_ANSWERS = ["j", "Fortsatt på Ærø", "s", "Hva er blått?", "Himmel", "Gress", "."]
+TYPED_AFTER = [("Himmel:", "r"), ("Gress:", "f"), ("Himmel:", "2"),
+               ("Kommentar ved riktig svar:", "Ja"), ("Kommentar ved feil svar:", "Nei"),
+               ("Hvis du vil ha et bilde på dette spørsmålet, skriv inn filnavnet:", ""),
+               ("Angi antall svaralternativer per linje:", "2"),
+               ("Lage mer spørsmål? (j/n):", "n")]
+
+
+def setup_resumed(folder):
+    with open(os.path.join(folder, RESUMED), "wb") as f:
+        f.write("\ufeff".encode("utf-16-le")
+                + "".join(line + "\r\n" for line in RESUMED_ANSWERS).encode("utf-16-le"))
+
+
+def resumed_launch(runner, program):
+    return f"{directly(runner, program)} {RESUMED}"
+
+
+def session_utf16_log_resumed(window, folder):
+    answer_all(window, TYPED_AFTER)
+    shown = waits_for_enter(window)
+    for line in ["Hva skal quizen hete?: Fortsatt på Ærø", "Skriv inn spørsmålet: Hva er blått?",
+                 "Himmel", "Gress", "Himmel: r", SAVED_ANSWERS]:
+        if line not in [shown_line.rstrip() for shown_line in shown.splitlines()]:
+            raise Failure(f"the screen lacks the line {line!r}:\n{shown}")
+    press_enter(window)
+    shown = wait_for(window, "[exit 0]", STEP_TIMEOUT)
+    return shown, {
+        "config.js": ("let myTitle = \"Fortsatt på Ærø\";\nlet theQuestions = [];\n"
+                      "theQuestions.push(new Question(\"Hva er blått?\", [\"Himmel\", \"Gress\"], "
+                      "\"single\", [true, false], [2, 0], \"Ja\", \"Nei\", \"\", 2));\n"
+                      ).encode("utf-8"),
+        "bildeliste.txt": b"\n",
+        "svar.txt": log_of(*RESUMED_ANSWERS, *[answer for _, answer in TYPED_AFTER]),
+    }
+
+
+# The window is closed in the middle of a question: every answer typed is in the unfinished log.
+# The next start names it; dropped on the program it goes on where it stopped.
+def session_closed_then_resumed(window, folder):
+    typed = [("Fortsette? (j/n):", "j"), ("Hva skal quizen hete?:", "Lukket"),
+             (KIND_PROMPT, "s"), ("Skriv inn spørsmålet:", "Hva?"),
+             ("Skriv ett enkelt punkum på en linje når du er ferdig.", "A"), ("A", "B"),
+             ("B", ".")]
+    answer_all(window, typed)
+    wait_for(window, "A:", STEP_TIMEOUT)
+    tmux("kill-session", "-t", window)  # the window closed, and Wine with it
+    name = unfinished(folder)
+    kept = log_of(*[answer for _, answer in typed])
+    if open(os.path.join(folder, name), "rb").read() != kept:
+        raise Failure(f"{name} holds {open(os.path.join(folder, name), 'rb').read()!r}, "
+                      f"expected {kept!r}")
+
+    again = start_again(window, folder, "", "Fortsette? (j/n):")
+    shown = screen(again)
+    hint = [f"Svarene fra en quiz som ikke ble ferdig, ligger i {name}.",
+            "Dra fila over quizkonfig.exe for å fortsette der du slapp."]
+    lines = [line.rstrip() for line in shown.splitlines() if line.strip()]
+    if lines[:2] != hint:
+        raise Failure(f"the start does not name the unfinished log:\n{shown}")
+    type_line(again, "n")
+    wait_for(again, "[exit 0]", STEP_TIMEOUT)
+    tmux("kill-session", "-t", again)
+
+    dropped = windows_path(os.path.join(folder, name))
+    resumed = start_again(window, folder, " " + shlex.quote(dropped), "A:")
+    rest = [("A:", "r"), ("B:", "f"), ("A:", "1"), ("Kommentar ved riktig svar:", ""),
+            ("Kommentar ved feil svar:", ""),
+            ("Hvis du vil ha et bilde på dette spørsmålet, skriv inn filnavnet:", ""),
+            ("Angi antall svaralternativer per linje:", "1"), ("Lage mer spørsmål? (j/n):", "n")]
+    answer_all(resumed, rest)
+    waits_for_enter(resumed)
+    press_enter(resumed)
+    shown = wait_for(resumed, "[exit 0]", STEP_TIMEOUT)
+    tmux("kill-session", "-t", resumed)
+    return shown, {
+        "config.js": ("let myTitle = \"Lukket\";\nlet theQuestions = [];\n"
+                      "theQuestions.push(new Question(\"Hva?\", [\"A\", \"B\"], \"single\", "
+                      "[true, false], [1, 0], \"\", \"\", \"\", 1));\n").encode("utf-8"),
+        "bildeliste.txt": b"\n",
+        "svar.txt": kept + log_of(*[answer for _, answer in rest]),
+    }
+
+
+def start_again(window, folder, arguments, first_prompt):
+    """Starts the program once more in the folder, in a window of its own."""
+    name = window + "-again"
+    tmux("kill-session", "-t", name, check=False)
+    start(PROGRAM[0], PROGRAM[1], folder, name,
+          lambda runner, program: directly(runner, program) + arguments)
+    wait_for(name, first_prompt, FIRST_SCREEN_TIMEOUT)
+    return name
+
+
+# A read-only svar.txt cannot be replaced: the quiz is saved all the same (status 0), and the
+# window says where the answers stayed.
+def setup_read_only_answers(folder):
+    path = os.path.join(folder, "svar.txt")
+    with open(path, "wb") as f:
+        f.write(b"j\r\ngammel\r\n")
+    os.chmod(path, 0o444)
+
+
+def session_read_only_answers(window, folder):
+    answer_all(window, [("Fortsette? (j/n):", "j"), ("Hva skal quizen hete?:", "Låst"),
+                        (KIND_PROMPT, "x"), ("Lage mer spørsmål? (j/n):", "n")])
+    shown = waits_for_enter(window)
+    check_message(shown, f"Svarene ligger i {unfinished(folder)}: de kunne ikke flyttes til "
+                  "svar.txt (Access denied.).")
+    press_enter(window)
+    shown = wait_for(window, "[exit 0]", STEP_TIMEOUT)
+    return shown, {
+        "config.js": "let myTitle = \"Låst\";\nlet theQuestions = [];\n".encode("utf-8"),
+        "bildeliste.txt": b"\n",
+        "svar.txt": b"j\r\ngammel\r\n",
+        UNFINISHED: log_of("j", "Låst", "x", "n"),
+    }
+
+
+# The program and its runner, for the sessions that start it more than once.
+PROGRAM = ["", ""]
 
 
 def directly(runner, program):
@@ -624,12 +841,17 @@ SESSIONS = [session_norwegian_letters, session_ctrl_z, session_ctrl_z_at_start,
             session_ctrl_c_at_start, session_failed_save_waits, session_failed_save_ctrl_z,
             session_failed_save_tried_again, session_ctrl_c_then_enter,
             session_ctrl_c_at_the_wait_too, session_too_long_line_waits, session_shared_console,
-            session_output_to_file, session_output_to_file_no_wait]
+            session_output_to_file, session_output_to_file_no_wait, session_dropped_file,
+            session_utf16_log_resumed, session_closed_then_resumed, session_read_only_answers]
 HOLDING = [session_enter_while_waiting, session_only_j_or_n_answers,
            session_ctrl_c_while_waiting, session_ctrl_c_while_waiting_for_the_list,
            session_window_closed_while_waiting]
 LAUNCH = {session_output_to_file: to_file, session_output_to_file_no_wait: to_file,
-          session_shared_console: through_cmd}
+          session_shared_console: through_cmd, session_dropped_file: dropped_launch,
+          session_utf16_log_resumed: resumed_launch}
+# What a session needs in its folder before the program starts, besides the old quiz.
+SETUP = {session_dropped_file: setup_dropped, session_utf16_log_resumed: setup_resumed,
+         session_read_only_answers: setup_read_only_answers}
 
 
 def run(session, program, runner, show):
@@ -640,6 +862,8 @@ def run(session, program, runner, show):
             f.write(OLD_CONFIG)
         with open(os.path.join(folder, "bildeliste.txt"), "wb") as f:
             f.write(OLD_PICTURES)
+        if session in SETUP:
+            SETUP[session](folder)
         window = start(program, runner, folder, name, LAUNCH.get(session, directly))
         shown, expected = session(window, folder)
         found = files_in(folder)
@@ -653,6 +877,7 @@ def run(session, program, runner, show):
         return str(failure)
     finally:
         tmux("kill-session", "-t", name, check=False)
+        tmux("kill-session", "-t", name + "-again", check=False)
         shutil.rmtree(folder, ignore_errors=True)
 
 
@@ -673,6 +898,7 @@ def main():
         HOLDER = os.path.abspath(args.holder)
         sessions = SESSIONS + HOLDING
     sessions = [s for s in sessions if not args.only or args.only in s.__name__]
+    PROGRAM[:] = [program, args.runner]
 
     passed = failed = 0
     try:

@@ -158,7 +158,7 @@ def check_guide(data):
             text.replace("\r\n", "").count("\r"):
         raise Failure("LESMEG.txt has a line that does not end in CR LF")
     for needed in ["config.js", "bildeliste.txt", "Ctrl+Z", "Ctrl+C",
-                   "quizkonfig.exe < svar.txt"]:
+                   "quizkonfig.exe < svar.txt", "svar.txt", "svar-uferdig-"]:
         if needed not in text:
             raise Failure(f"LESMEG.txt does not mention {needed!r}")
 

@@ -1,0 +1,68 @@
+// The answer log: every line that the dialogue reads while a person types at a console, kept in
+// a file in the quiz's folder the moment it is read, so that a closed window, Ctrl+C, a crash or
+// a kill loses nothing that was typed.
+//
+// While the run lasts the log is svar-uferdig-YYYY-MM-DD-HHMM.txt, after the local time when it
+// began; once the quiz is saved it becomes svar.txt, beside the config.js that it made. Fed back
+// (`quizkonfig svar.txt`, or `quizkonfig < svar.txt`) it gives the same dialogue, rejected
+// answers and all. Every line ends in CR LF on every system: the reader drops one CR before a
+// line feed, so a line that itself ends in a carriage return comes back whole.
+//
+// The log never stops or changes the dialogue: when it cannot be written, one line says so and
+// the interview goes on without it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/clock.h"
+#include "console/log_files.h"
+
+// The file that holds the answers of a saved quiz.
+constexpr std::string_view savedLogName = "svar.txt";
+
+struct AnswerLog {
+    intptr_t handle = -1;
+    std::string name;      // the unfinished log, from its creation on; empty if there is none
+    bool keeping = false;  // lines read go to it
+    // The unfinished log of an earlier run that this run's answer file was: once this quiz is
+    // saved, its lines are in svar.txt and it goes.
+    std::string resumed;
+};
+
+// "svar-uferdig-2026-12-15-1432.txt" for the first attempt; "svar-uferdig-2026-12-15-1432-2.txt"
+// for the second, and so on.
+std::string unfinishedLogName(const LocalTime& start, int attempt);
+
+// Whether `name` is one that unfinishedLogName gives.
+bool isUnfinishedLogName(std::string_view name);
+
+// Of the files found, the unfinished log written last (of two written at the same time, the
+// greater name); empty if none of them is one.
+std::string newestUnfinished(const std::vector<logfiles::Found>& found);
+
+// Creates the log under the first free name for `start` and keeps `firstLine` in it, the "j"
+// that began the quiz. If no log can be created, one line on standard output says so.
+void startLog(AnswerLog& log, const LocalTime& start, std::string_view firstLine);
+
+// Keeps one more line, if the log is being kept. If it cannot be written, one line says so and
+// the log is given up.
+void keepAnswer(AnswerLog& log, std::string_view line);
+
+// No more lines are kept (the answers after the quiz's last "n" are not part of it); the log is
+// sent to the disk and closed.
+void stopLog(AnswerLog& log);
+
+// After the quiz is saved: renames the log to svar.txt, removes the unfinished log that this run
+// resumed, and says where the answers are. A rename that fails leaves the answers in the
+// unfinished log, and the line says so.
+void logSaved(AnswerLog& log);
+
+// After a run that ended without saving: says which file holds its answers.
+void logAbandoned(const AnswerLog& log);
+
+// Before the banner: names the newest unfinished log in the current folder, if there is one,
+// and how to go on with it.
+void announceUnfinished();

@@ -1,0 +1,50 @@
+// The disk work of the answer log (console/answer_log.h): plain files in the current folder,
+// created new, written a line at a time, renamed and removed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace logfiles {
+
+// 0 for success; otherwise the system's code (errno, or GetLastError on Windows).
+using Code = int64_t;
+
+// The system's text for a code, as the save's error lines give it.
+std::string describe(Code code);
+
+// Creates the file `name`, which must not exist yet: another file of that name, whatever it
+// holds, is never opened or cut. `exists` tells that case apart from every other failure.
+Code createNew(std::string_view name, intptr_t& handle, bool& exists);
+
+// Writes all of the bytes at the end of the file, in one call where the system takes them at
+// once. Once this returns, the bytes are the system's: a killed program does not lose them.
+Code append(intptr_t handle, std::string_view bytes);
+
+// Sends what was written to the disk and closes the file; closing a file that is not open does
+// nothing.
+Code finish(intptr_t& handle);
+void close(intptr_t& handle);
+
+// Renames the file `from` to `to`, replacing whatever file stood under that name. On Windows a
+// rename that another program holds up for a moment (a scanner, a sync tool) is tried again for
+// about two seconds.
+Code replace(std::string_view from, std::string_view to);
+
+// Removes the file; a failure leaves it, and is not reported.
+void remove(std::string_view name);
+
+// The names of the files in the current folder whose names start with `prefix` and end with
+// `suffix`, with the time each was last written (any scale; later is larger).
+struct Found {
+    std::string name;
+    int64_t written = 0;
+};
+std::vector<Found> findFiles(std::string_view prefix, std::string_view suffix);
+
+// How the author goes on with an answer file on this system, for the notice that names one.
+std::string resumeHint(std::string_view name);
+
+}  // namespace logfiles

@@ -1,0 +1,35 @@
+// The answer log's files for unit tests and fuzzing, which have no person at a console and so
+// never keep a log: every call fails as a folder that takes no file would.
+
+#include <cerrno>
+
+#include "console/log_files.h"
+
+namespace logfiles {
+
+Code createNew(std::string_view, intptr_t&, bool& exists) {
+    exists = false;
+    return EACCES;
+}
+Code append(intptr_t, std::string_view) {
+    return EBADF;
+}
+Code finish(intptr_t&) {
+    return 0;
+}
+void close(intptr_t&) {}
+Code replace(std::string_view, std::string_view) {
+    return EACCES;
+}
+void remove(std::string_view) {}
+std::vector<Found> findFiles(std::string_view, std::string_view) {
+    return {};
+}
+std::string describe(Code) {
+    return "no file in memory";
+}
+std::string resumeHint(std::string_view) {
+    return {};
+}
+
+}  // namespace logfiles

@@ -1,0 +1,84 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "console/log_files.h"
+#include "output/files.h"
+
+namespace logfiles {
+
+Code createNew(std::string_view name, intptr_t& handle, bool& exists) {
+    std::string path(name);
+    int fd;
+    do {
+        fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    exists = fd < 0 && errno == EEXIST;
+    if (fd < 0) return errno;
+    handle = fd;
+    return 0;
+}
+
+Code append(intptr_t handle, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t done = write(static_cast<int>(handle), bytes.data(), bytes.size());
+        if (done < 0 && errno == EINTR) continue;
+        if (done < 0) return errno;
+        if (done == 0) return EIO;
+        bytes.remove_prefix(static_cast<size_t>(done));
+    }
+    return 0;
+}
+
+Code finish(intptr_t& handle) {
+    if (handle < 0) return 0;
+    Code code = fsync(static_cast<int>(handle)) == 0 ? 0 : errno;
+    close(handle);
+    return code;
+}
+
+void close(intptr_t& handle) {
+    if (handle < 0) return;
+    ::close(static_cast<int>(handle));
+    handle = -1;
+}
+
+Code replace(std::string_view from, std::string_view to) {
+    return rename(std::string(from).c_str(), std::string(to).c_str()) == 0 ? 0 : errno;
+}
+
+void remove(std::string_view name) {
+    unlink(std::string(name).c_str());
+}
+
+std::vector<Found> findFiles(std::string_view prefix, std::string_view suffix) {
+    std::vector<Found> found;
+    DIR* folder = opendir(".");
+    if (folder == nullptr) return found;
+    while (dirent* entry = readdir(folder)) {
+        std::string_view name = entry->d_name;
+        if (!name.starts_with(prefix) || !name.ends_with(suffix)) continue;
+        struct stat about;
+        if (stat(entry->d_name, &about) != 0 || !S_ISREG(about.st_mode)) continue;
+        int64_t written =
+            static_cast<int64_t>(about.st_mtim.tv_sec) * 1000000000 + about.st_mtim.tv_nsec;
+        found.push_back({std::string(name), written});
+    }
+    closedir(folder);
+    return found;
+}
+
+std::string describe(Code code) {
+    return files::describe(code);
+}
+
+std::string resumeHint(std::string_view name) {
+    std::string hint = "Fortsett der du slapp med: quizkonfig ";
+    return hint.append(name);
+}
+
+}  // namespace logfiles

@@ -1,0 +1,351 @@
+"""The answer log of a person typing at a terminal, and answers from a file named on the command
+line: kept byte for byte through a kill, resumed, replayed; where no log can be kept; the
+arguments. Typed through a pseudo-terminal in raw mode, so that every byte typed reaches the
+program unchanged and the screen holds exactly the bytes that it wrote."""
+
+import os
+import pty
+import re
+import select
+import shutil
+import signal
+import subprocess
+import time
+import tty
+
+import console_log as log
+import reference as ref
+from harness import (NOBODY, Failure, Folder, Result, as_user, case, command, compare, diff,
+                     expect, run)
+from test_dialogue import OLD_FILES, lines, multiple, quiz, single, text
+from test_system import finish_terminal
+
+# Typed as bytes, one item per read: Norwegian letters, a line typed with CR LF as on Windows
+# (it arrives without either), a line that itself ends in a carriage return (it arrives with
+# it: the reader drops only one CR before the LF), a rejected answer at "Lage mer".
+TYPED = [b"j", "Blåbær på Ærø".encode(), b"s", "Hvor gror blåbær?".encode() + b"\r",
+         "I skogen".encode(), "På havet\r".encode(), b".", b"r", b"f", b"5", b"Bra!\r",
+         b"Feil.", "bær.png".encode(), b"2", b"ja", b"j",
+         b"t", b"Sverige?", b"Stockholm", b".", b"3", b"", b"", b"", b"n", b""]
+# The bytes that reach the program for each line: "\r" in TYPED stands for a CR LF ending, and
+# a line that keeps its CR is typed with two.
+RAW = {3: "Hvor gror blåbær?\r\r\n".encode(), 5: "På havet\r\n".encode(),
+       10: b"Bra!\r\r\n"}
+
+
+def typed_bytes(number, line):
+    return RAW.get(number, line + b"\n")
+
+
+def read_as(number, line):
+    """What the dialogue gets for typed line `number`."""
+    raw = typed_bytes(number, line)[:-1]
+    return raw[:-1] if raw.endswith(b"\r") else raw
+
+
+ANSWERS = [read_as(i, line) for i, line in enumerate(TYPED)]
+SESSION_DATA = b"".join(typed_bytes(i, line) for i, line in enumerate(TYPED))
+EXPECTED = ref.run(SESSION_DATA)
+assert EXPECTED.files is not None and len(EXPECTED.waits) == len(TYPED)
+assert ANSWERS[3] == "Hvor gror blåbær?\r".encode() and ANSWERS[5] == "På havet".encode()
+WHOLE_LOG = log.log_of(ANSWERS[:-1])  # all but the Enter after the farewell
+TIMEOUT = 20
+
+
+class Terminal:
+    """The program on a pseudo-terminal in raw mode: no echo, no translation either way."""
+
+    def __init__(self, ctx, cwd, args=(), stdin_terminal=True):
+        self.master, slave = pty.openpty()
+        tty.setraw(slave)
+        self.proc = subprocess.Popen(command(ctx) + list(args), cwd=cwd,
+                                     stdin=slave if stdin_terminal else subprocess.DEVNULL,
+                                     stdout=slave, stderr=subprocess.PIPE, close_fds=True)
+        os.close(slave)
+        self.seen = bytearray()
+        self.deadline = time.monotonic() + TIMEOUT
+        self.stderr = b""
+
+    def read_some(self, wait):
+        ready, _, _ = select.select([self.master], [], [], max(0.0, wait))
+        if not ready:
+            return False
+        try:
+            chunk = os.read(self.master, 65536)
+        except OSError:  # the program has ended and closed the terminal
+            chunk = b""
+        self.seen.extend(chunk)
+        return bool(chunk)
+
+    def wait_for_length(self, length, expected):
+        """Waits until the screen holds `length` bytes; they must be the start of `expected`."""
+        while len(self.seen) < length:
+            if not self.read_some(self.deadline - time.monotonic()):
+                raise Failure(diff("screen so far", expected[:length], bytes(self.seen)))
+        if bytes(self.seen[:length]) != expected[:length]:
+            raise Failure(diff("screen so far", expected[:length], bytes(self.seen)))
+
+    def type(self, data: bytes):
+        os.write(self.master, data)
+
+    def end(self):
+        """Waits for the program to end; returns (screen, stderr, status)."""
+        try:
+            while self.read_some(self.deadline - time.monotonic()):
+                pass
+            status = self.proc.wait(timeout=max(0.1, self.deadline - time.monotonic()))
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end; the screen ends:\n"
+                          + repr(bytes(self.seen[-300:])))
+        finally:
+            self.stderr = finish_terminal(self.proc, self.master)
+        return Result(bytes(self.seen), self.stderr, status)
+
+    def kill(self):
+        self.proc.send_signal(signal.SIGKILL)
+        self.proc.wait()
+        finish_terminal(self.proc, self.master)
+
+
+def screen_and_waits(exp, answers, echoed, inserts=()):
+    """The screen of a run whose first `echoed` answers come from a file (each shown after its
+    prompt), the rest typed; `inserts` is a list of (read number, bytes) put on the screen just
+    before the output that comes after that read. Returns (screen, length before each read)."""
+    screen, waits, at = b"", [], 0
+    extra = dict(inserts)
+    for number, wait in enumerate(exp.waits):
+        screen += exp.stdout[at:wait]
+        at = wait
+        waits.append(len(screen))
+        if number < echoed:
+            screen += answers[number] + b"\n"
+        screen += extra.get(number, b"")
+    return screen + exp.stdout[at:], waits
+
+
+def type_session(term, screen, waits, first, last):
+    """Types TYPED[first:last], each once the screen shows everything before its read."""
+    for number in range(first, last):
+        term.wait_for_length(waits[number], screen)
+        term.type(typed_bytes(number, TYPED[number]))
+
+
+@case("answer-log/killed-then-named-then-resumed-then-replayed", linux_only=True)
+def killed_and_resumed(ctx):
+    killed_after = 12  # answers typed before the kill: in the middle of the first question
+    with Folder() as folder, Folder() as elsewhere:
+        for name, data in OLD_FILES.items():
+            folder.write(name, data)
+
+        # Typed, then killed outright while waiting for the next answer.
+        screen, waits = log.at_console(EXPECTED, ANSWERS, folder.path)[0], EXPECTED.waits
+        term = Terminal(ctx, folder.path)
+        try:
+            type_session(term, screen, waits, 0, killed_after)
+            term.wait_for_length(waits[killed_after], screen)
+        finally:
+            term.kill()
+        names = log.unfinished_in(folder.path)
+        expect(compare(Result(b"", b"", 0), folder=folder, before={
+            **{n: ("file", d) for n, d in OLD_FILES.items()},
+            **{n: ("file", log.log_of(ANSWERS[:killed_after])) for n in names}}))
+        if len(names) != 1:
+            raise Failure(f"one unfinished log expected; the folder holds {os.listdir(folder.path)}")
+        unfinished = names[0]
+
+        # The next start there names it before the banner; declining leaves everything.
+        before = folder.snapshot()
+        term = Terminal(ctx, folder.path)
+        term.type(b"n\n")
+        declined = ref.run(b"n\n")
+        expect(compare(term.end(), log.announced(unfinished) + declined.stdout, 0, None, before,
+                       {}, folder))
+
+        # Resumed from another folder, as a file dropped on the program: the file's answers are
+        # shown after their prompts, the rest is typed, and the files go beside the log.
+        screen, waits = screen_and_waits(EXPECTED, ANSWERS, killed_after,
+                                         [(len(TYPED) - 2, log.SAVED)])
+        screen = screen[:-len(ref.FAREWELL)] + ref.FAREWELL  # the notice stands before it
+        term = Terminal(ctx, elsewhere.path, [folder.join(unfinished)])
+        type_session(term, screen, waits, killed_after, len(TYPED))
+        expect(compare(term.end(), screen, 0, None, {}, {**EXPECTED.files, "svar.txt": WHOLE_LOG},
+                       folder), "resumed:")
+        expect(compare(Result(b"", b"", 0), folder=elsewhere), "the starting folder:")
+
+        # svar.txt replays, redirected, to the same quiz.
+        with Folder() as again:
+            shutil.copy(folder.join("svar.txt"), again.join("svar.txt"))
+            with open(again.join("svar.txt"), "rb") as answers:
+                replayed = run(ctx, again.path, stdin=answers)
+            expect(compare(replayed, None, 0, None, {"svar.txt": ("file", WHOLE_LOG)},
+                           {n: d for n, d in EXPECTED.files.items()}, again), "replayed:")
+
+
+@case("answer-log/rejected-answers-and-a-retried-save-replay", linux_only=True)
+def retried_save(ctx):
+    """The log keeps the rejected answers ("ja" at "Lage mer", "x" at a marking) but not the
+    answers to "Prøv igjen? (j/n): " nor the Enter at the end; it replays to the same quiz."""
+    answers = [b"j", b"T", b"s", b"Q", b"A", b"B", b".", b"x", b"r", b"f", b"4", b"", b"", b"",
+               b"1", b"ja", b"n"]
+    data = lines(*answers)
+    exp = ref.run(data + b"\n")
+    retry = "Prøv igjen? (j/n): ".encode()
+    with Folder() as folder:
+        os.mkdir(folder.join("config.js"))
+        term = Terminal(ctx, folder.path)
+        term.type(data)
+        before_saving = exp.stdout[:-len(ref.FAREWELL)]
+        term.wait_for_length(len(before_saving) + len(retry), before_saving + retry)
+        # "n" gives up: the answers stay in the unfinished log, without that "n".
+        term.type(b"n\n")
+        status = term.end().status
+        if status != 1:
+            raise Failure(f"exit status {status} after giving up, expected 1")
+        names = log.unfinished_in(folder.path)
+        expect(compare(Result(b"", b"", 0), folder=folder, before={"config.js": ("dir",)},
+                       after={n: log.log_of(answers) for n in names}), "after n:")
+        if len(names) != 1:
+            raise Failure(f"one unfinished log expected: {os.listdir(folder.path)}")
+
+    # Tried again once the cause is cleared: saved, and svar.txt holds the same answers.
+    with Folder() as folder:
+        os.mkdir(folder.join("config.js"))
+        term = Terminal(ctx, folder.path)
+        term.type(data)
+        term.wait_for_length(len(before_saving) + len(retry), before_saving + retry)
+        shutil.rmtree(folder.join("config.js"))
+        term.type(b"j\n")
+        screen = before_saving + retry + log.SAVED + ref.FAREWELL
+        term.wait_for_length(len(screen), screen)
+        term.type(b"\n")
+        result = term.end()
+        result.stderr = b""  # the one error line of the failed save is checked elsewhere
+        expect(compare(result, screen, 0, None, {},
+                       {**exp.files, "svar.txt": log.log_of(answers)}, folder))
+        with open(folder.join("svar.txt"), "rb") as kept:
+            replayed = run(ctx, folder.path, stdin=kept)
+        expect(compare(replayed, exp.stdout, 0, None, None, None), "replayed:")
+        expect(compare(Result(b"", b"", 0), folder=folder,
+                       after={**exp.files, "svar.txt": log.log_of(answers)}), "replayed:")
+
+
+@case("answer-log/folder-that-takes-no-new-file", linux_only=True)
+def no_new_file(ctx):
+    """The folder may not be written, its files may: no log, one line that says so, and the
+    quiz saved as always (in place)."""
+    nobody = as_user(ctx, NOBODY)
+    with Folder() as folder:
+        for name, data in OLD_FILES.items():
+            folder.write(name, data, 0o644)
+            os.chown(folder.join(name), NOBODY, NOBODY)
+        os.chmod(folder.path, 0o755)
+        stamp = time.strftime("%Y-%m-%d-%H%M")
+        term = Terminal(nobody, folder.path)
+        term.type(SESSION_DATA)
+        result = term.end()
+        notice_at = EXPECTED.waits[0]
+        got = bytes(result.stdout)
+        notice = re.compile(re.escape("Svarene blir ikke tatt vare på i en fil underveis (open "
+                                      "svar-uferdig-").encode()
+                            + rb"\d{4}-\d\d-\d\d-\d{4}\.txt: Permission denied\)\.\n")
+        match = notice.match(got, notice_at)
+        problems = []
+        if not match:
+            problems.append("no notice after the first answer:\n" + diff(
+                "screen", EXPECTED.stdout, got))
+        else:
+            if stamp not in match.group(0).decode():
+                problems.append(f"the name is not of the start ({stamp}): {match.group(0)!r}")
+            result.stdout = got[:notice_at] + got[match.end():]
+        problems += compare(result, EXPECTED.stdout, 0, None, {}, EXPECTED.files, folder)
+        expect(problems)
+
+
+@case("answer-log/svar.txt-is-a-folder", linux_only=True)
+def saved_log_is_folder(ctx):
+    """svar.txt cannot be replaced: the quiz counts as saved (status 0), the answers stay in the
+    unfinished log, and the screen says so."""
+    with Folder() as folder:
+        os.mkdir(folder.join("svar.txt"))
+        folder.write("svar.txt/inne", b"kept\n")
+        before = folder.snapshot()
+        term = Terminal(ctx, folder.path)
+        term.type(SESSION_DATA)
+        result = term.end()
+        names = log.unfinished_in(folder.path)
+        name = names[0] if names else "(none)"
+        screen = (EXPECTED.stdout[:-len(ref.FAREWELL)] + log.stayed(name, "Is a directory")
+                  + ref.FAREWELL)
+        expect(compare(result, screen, 0, None, before, {**EXPECTED.files, name: WHOLE_LOG},
+                       folder))
+        expect([] if open(folder.join("svar.txt/inne"), "rb").read() == b"kept\n"
+               else ["the folder svar.txt was changed"])
+
+
+# --- Answers from a file named on the command line, without a console -------------------------
+
+@case("answer-file/redirected-output-as-with-input-redirected")
+def answer_file_redirected(ctx):
+    """Neither standard input nor output a console: output, files and status are those of
+    `quizkonfig < FILE` run in FILE's folder, whatever folder it was started from; no log."""
+    utf16 = "\ufeff".encode("utf-16-le") + SESSION_DATA.decode().encode("utf-16-le")
+    cut_short = SESSION_DATA[:SESSION_DATA.index(b"Sverige?")]
+    for label, data in [("utf-8", SESSION_DATA), ("utf-16", utf16), ("cut short", cut_short)]:
+        exp = ref.run(data)
+        with Folder() as folder, Folder() as elsewhere:
+            folder.write("mine svar.txt", data)
+            before = folder.snapshot()
+            cmd_result = subprocess.run(command(ctx) + [folder.join("mine svar.txt")],
+                                        cwd=elsewhere.path, stdin=subprocess.DEVNULL,
+                                        capture_output=True, timeout=TIMEOUT)
+            result = Result(cmd_result.stdout, cmd_result.stderr, cmd_result.returncode)
+            expect(compare(result, exp.stdout, exp.status, exp.error, before, exp.files, folder)
+                   + compare(Result(b"", b"", 0), folder=elsewhere), label)
+
+
+# --- The command line -----------------------------------------------------------------------
+
+def project_version():
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "..", "..", "CMakeLists.txt")) as f:
+        return re.search(r"project\(quizkonfig VERSION (\S+)", f.read()).group(1)
+
+
+USAGE = "Bruk: quizkonfig [SVARFIL]   (quizkonfig --help forteller mer)\n"
+
+# arguments -> (status, stdout, stderr); a compiled pattern is matched, bytes compared.
+ARGUMENTS = {
+    "missing-file": (["finnes-ikke.txt"], 1, b"",
+                     re.compile(rb"\d{4}/\d\d/\d\d \d\d:\d\d:\d\d open finnes-ikke.txt: \S.*\n")),
+    "two-files": (["a.txt", "b.txt"], 2, b"",
+                  f"quizkonfig: for mange argumenter\n{USAGE}".encode()),
+    "unknown-option": (["-x"], 2, b"", f"quizkonfig: ukjent valg -x\n{USAGE}".encode()),
+    "help": (["--help"], 0, re.compile(rb"Bruk: quizkonfig \[SVARFIL\]\n\n(.+\n|\n)+"), b""),
+    "h": (["-h"], 0, re.compile(rb"Bruk: quizkonfig \[SVARFIL\]\n\n(.+\n|\n)+"), b""),
+    "version": (["--version"], 0, None, b""),
+}
+
+
+def check_arguments(ctx, arguments, status, stdout, stderr):
+    if stdout is None:
+        stdout = f"quizkonfig {project_version()}\n".encode()
+    with Folder() as folder:
+        folder.write("a.txt", b"j\n")
+        folder.write("b.txt", b"j\n")
+        before = folder.snapshot()
+        done = subprocess.run(command(ctx) + arguments, cwd=folder.path, input=b"j\nT\n",
+                              capture_output=True, timeout=TIMEOUT)
+        problems = compare(Result(b"", b"", 0), folder=folder, before=before)
+        if done.returncode != status:
+            problems.append(f"exit status {done.returncode}, expected {status}")
+        for what, want, got in [("stdout", stdout, done.stdout), ("stderr", stderr, done.stderr)]:
+            if isinstance(want, bytes) and want != got:
+                problems.append(diff(what, want, got))
+            if not isinstance(want, bytes) and not want.fullmatch(got):
+                problems.append(f"{what} is not as expected:\n{got.decode(errors='replace')}")
+        expect(problems, " ".join(arguments))
+
+
+for _name, (_arguments, _status, _stdout, _stderr) in ARGUMENTS.items():
+    case(f"arguments/{_name}")(
+        lambda ctx, a=_arguments, s=_status, o=_stdout, e=_stderr: check_arguments(ctx, a, s, o, e))
