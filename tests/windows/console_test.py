@@ -410,6 +410,10 @@ def holder(folder, *args):
     return process
 
 
+# What the answer log holds after held_save: every answer up to the quiz's last "n".
+HELD_SAVE_LOG = log_of("j", "Venter", "x", "n")
+
+
 def held_save(window, folder, name="config.js"):
     """`name` held (no sharing) by another program for as long as the returned process keeps
     its input open; the dialogue is answered up to the save, which is waiting once the line
@@ -457,12 +461,12 @@ def session_enter_while_waiting(window, folder):
     wait_for(window, WAIT_PROMPT, STEP_TIMEOUT)
     press_enter(window)
     shown = wait_for(window, "[exit 0]", STEP_TIMEOUT)
-    if error_lines(shown)[-6:] != [WAITING, HELD, TRY_AGAIN + " j", FAREWELL, WAIT_PROMPT,
-                                   "[exit 0]"]:
+    if error_lines(shown)[-7:] != [WAITING, HELD, TRY_AGAIN + " j", SAVED_ANSWERS, FAREWELL,
+                                   WAIT_PROMPT, "[exit 0]"]:
         raise Failure(f"the screen does not end in the wait, the failure, j and the farewell:\n"
                       f"{shown}")
     return shown, {"config.js": "let myTitle = \"Venter\";\nlet theQuestions = [];\n".encode(),
-                   "bildeliste.txt": b"\n"}
+                   "bildeliste.txt": b"\n", "svar.txt": HELD_SAVE_LOG}
 
 
 # J (Caps Lock), ja and an empty answer ask again; n ends with the line that nothing was saved.
@@ -481,11 +485,13 @@ def session_only_j_or_n_answers(window, folder):
     shown = wait_for(window, "[exit 1]", STEP_TIMEOUT)
     lines = error_lines(shown)
     want = [TRY_AGAIN + " J", ASK_AGAIN, TRY_AGAIN + " ja", ASK_AGAIN, TRY_AGAIN, ASK_AGAIN,
-            TRY_AGAIN + " n", NOTHING_SAVED, WAIT_PROMPT, "[exit 1]"]
+            TRY_AGAIN + " n", NOTHING_SAVED, f"Svarene så langt ligger i {unfinished(folder)}.",
+            WAIT_PROMPT, "[exit 1]"]
     if lines[-len(want):] != want or lines.count(HELD) != 1:
         raise Failure(f"the screen does not show one failure and the question asked four "
                       f"times:\n{shown}")
-    return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES}
+    return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES,
+                   UNFINISHED: HELD_SAVE_LOG}
 
 
 # Ctrl+C while the save waits abandons it: nothing saved, no file left behind, and the run ends
@@ -499,11 +505,13 @@ def ctrl_c_while_waiting(window, folder, name):
     finally:
         let_go(hold)
     check_message(shown, STOPPED)
+    check_message(shown, f"Svarene så langt ligger i {unfinished(folder)}.")
     if TRY_AGAIN in shown:
         raise Failure(f"a save broken off by Ctrl+C asked to try again:\n{shown}")
     press_enter(window)
     shown = wait_for(window, "[exit 1]", STEP_TIMEOUT)
-    return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES}
+    return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES,
+                   UNFINISHED: HELD_SAVE_LOG}
 
 
 def session_ctrl_c_while_waiting(window, folder):
@@ -526,7 +534,8 @@ def session_window_closed_while_waiting(window, folder):
         let_go(hold)
     if WAIT_PROMPT in shown or TRY_AGAIN in shown:
         raise Failure(f"a closed window went on with the run:\n{shown}")
-    return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES}
+    return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES,
+                   UNFINISHED: HELD_SAVE_LOG}
 
 
 # Ctrl+C in the middle of the dialogue ends it as Ctrl+Z does: the message, the wait, status 1,
