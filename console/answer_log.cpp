@@ -19,7 +19,7 @@ bool allDigits(std::string_view text) {
 // "open svar-uferdig-....txt: No space left on device"
 std::string failure(std::string_view operation, std::string_view name, logfiles::Code code) {
     std::string text(operation);
-    text.append(" ").append(name).append(": ").append(logfiles::describe(code));
+    text.append(" ").append(name).append(": ").append(files::describe(code));
     return text;
 }
 
@@ -114,13 +114,13 @@ void stopLog(AnswerLog& log) {
 
 void logSaved(AnswerLog& log) {
     if (log.name.empty()) return;
-    if (logfiles::Code code = logfiles::replace(log.name, savedLogName)) {
+    if (logfiles::Code code = files::renameOver(log.name, savedLogName)) {
         put("Svarene ligger i ");
         put(log.name);
         put(": de kunne ikke flyttes til ");
         put(savedLogName);
         put(" (");
-        put(logfiles::describe(code));
+        put(files::describe(code));
         say(").");
         return;
     }

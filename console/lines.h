@@ -15,10 +15,10 @@ constexpr size_t lineLimit = 64 * 1024;
 
 // How cutting the next line out of the bytes read so far turned out.
 enum class Cut {
-    line,        // a line is ready: `length` bytes of text, `consumed` bytes with its line end
-    needMore,    // no whole line yet: more input is needed
-    tooLong,     // the line does not fit within lineLimit
-    inputEnded,  // the input has ended and nothing is left
+    line,         // a line is ready: `length` bytes of text, `consumed` bytes with its line end
+    needMore,     // no whole line yet: more input is needed
+    overLimit,    // the line does not fit within lineLimit
+    nothingLeft,  // the source is done and every byte has been handed out
 };
 
 struct CutResult {
@@ -29,8 +29,9 @@ struct CutResult {
 
 // Cuts the first line from `pending`, the bytes read but not yet handed out. A line ends at a
 // line feed; one carriage return before it goes too, so lines typed as CR LF arrive without
-// either. Once `inputEnded`, what is left is the last line (one trailing CR dropped).
-CutResult cutLine(std::string_view pending, bool inputEnded);
+// either. Once `sourceDone` (nothing more will be read), what is left is the last line (one
+// trailing CR dropped).
+CutResult cutLine(std::string_view pending, bool sourceDone);
 
 // How the input is written, as its first bytes say. A teacher's answer file may come from
 // Notepad as UTF-8 with a byte-order mark, or from PowerShell 5 as UTF-16; anything without a
@@ -43,23 +44,20 @@ enum class InputForm {
     utf16be,     // FE FF, then UTF-16 with the high byte first
 };
 
-// The form of an input that starts with `start`; `inputEnded` when nothing more will come.
-InputForm inputForm(std::string_view start, bool inputEnded);
+// The form of an input that starts with `start`; `sourceDone` when nothing more will come.
+InputForm inputForm(std::string_view start, bool sourceDone);
 
-// UTF-16 input on its way to the line reader: converted a read at a time, then handed out in
-// whatever pieces the reader has room for.
+// UTF-16 input on its way to the line reader.
 struct Utf16Input {
     Utf16Bytes bytes;
-    std::string ready;  // converted, not yet handed out from `taken` on
-    size_t taken = 0;
-    bool ended = false;  // standard input has ended and is not read again
+    ConvertedInput text;
 };
 
 // Why a reader hands out no more lines.
 enum class InputStop {
-    reading,  // it has not stopped: the next call reads on
-    ended,    // the input has ended
-    tooLong,  // a line did not fit within lineLimit
+    reading,      // it has not stopped: the next call reads on
+    inputEnded,   // the input has ended: its end, a closed pipe, Ctrl+Z
+    lineTooLong,  // a line did not fit within lineLimit
 };
 
 // One reader on standard input for the whole run; every answer is read through it.
@@ -67,7 +65,7 @@ struct LineReader {
     std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(lineLimit);
     size_t begin = 0;  // the bytes read but not yet handed out are buffer[begin, end)
     size_t end = 0;
-    bool inputEnded = false;
+    bool sourceDone = false;  // standard input (or the answer file) has given its last byte
     InputStop stop = InputStop::reading;
     InputForm form = InputForm::undecided;  // plain, utf16le or utf16be once decided
     Utf16Input utf16;
@@ -88,3 +86,8 @@ bool readLine(LineReader& in, std::string_view& line);
 // Stops reading the answer file, if the reader goes on at the console after it: what is left of
 // the file is not read, and the next line is typed.
 void leaveAnswerFile(LineReader& in);
+
+// Drops what was typed and not yet taken as an answer: what the reader holds already and what
+// waits at the console (console/streams.h), so that keys pressed while the program did something
+// else answer nothing.
+void dropTypedAhead(LineReader& in);

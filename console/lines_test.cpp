@@ -51,7 +51,7 @@ TEST(LineReader, CutsLinesAndDropsOneCarriageReturn) {
         for (size_t chunk : {size_t{1}, size_t{2}, size_t{3}, size_t{100000}}) {
             Read read = readAll(c.input, chunk);
             EXPECT_EQ(read.lines, c.lines) << "input \"" << c.input << "\", chunk " << chunk;
-            EXPECT_EQ(read.stop, InputStop::ended);
+            EXPECT_EQ(read.stop, InputStop::inputEnded);
         }
     }
 }
@@ -66,9 +66,9 @@ TEST(LineReader, LongestLinesFitAndOneByteMoreStopsTheReader) {
 
         Read tooLong = readAll("a\n" + fits + "y\nnext\n", chunk);
         EXPECT_EQ(tooLong.lines, Lines{"a"});
-        EXPECT_EQ(tooLong.stop, InputStop::tooLong);
-        EXPECT_EQ(readAll(fits + "\r\n", chunk).stop, InputStop::tooLong);
-        EXPECT_EQ(readAll(fits + "y", chunk).stop, InputStop::tooLong);
+        EXPECT_EQ(tooLong.stop, InputStop::lineTooLong);
+        EXPECT_EQ(readAll(fits + "\r\n", chunk).stop, InputStop::lineTooLong);
+        EXPECT_EQ(readAll(fits + "y", chunk).stop, InputStop::lineTooLong);
     }
 }
 
@@ -166,7 +166,7 @@ TEST(LineReader, ReadsAnswerFilesWithAByteOrderMark) {
         for (size_t chunk : {size_t{1}, size_t{2}, size_t{3}, size_t{5}, size_t{100000}}) {
             Read read = readAll(c.input, chunk);
             EXPECT_EQ(read.lines, c.lines) << c.name << ", chunk " << chunk;
-            EXPECT_EQ(read.stop, InputStop::ended) << c.name << ", chunk " << chunk;
+            EXPECT_EQ(read.stop, InputStop::inputEnded) << c.name << ", chunk " << chunk;
             EXPECT_FALSE(memoryInputReadAfterEnd()) << c.name << ", chunk " << chunk;
         }
     }
@@ -186,10 +186,10 @@ TEST(LineReader, LimitCountsTheConvertedBytesOfUtf16) {
             EXPECT_EQ(readAll(utf16File(longest + u"\nnext\n", bigEndian), chunk).lines,
                       (Lines{longestUtf8, "next"}));
             EXPECT_EQ(readAll(utf16File(longest + u"\r\n", bigEndian), chunk).stop,
-                      InputStop::tooLong);
+                      InputStop::lineTooLong);
             Read tooLong = readAll(utf16File(u"a\n" + longest + u"y\nnext\n", bigEndian), chunk);
             EXPECT_EQ(tooLong.lines, Lines{"a"});
-            EXPECT_EQ(tooLong.stop, InputStop::tooLong);
+            EXPECT_EQ(tooLong.stop, InputStop::lineTooLong);
         }
     }
 }

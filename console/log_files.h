@@ -7,13 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "output/files.h"
+
 namespace logfiles {
 
-// 0 for success; otherwise the system's code (errno, or GetLastError on Windows).
-using Code = int64_t;
-
-// The system's text for a code, as the save's error lines give it.
-std::string describe(Code code);
+// 0 for success; otherwise the system's code, as the file layer has it (files::describe gives
+// its text). Renaming the log over svar.txt is the file layer's files::renameOver.
+using files::Code;
 
 // Creates the file `name`, which must not exist yet: another file of that name, whatever it
 // holds, is never opened or cut. `exists` tells that case apart from every other failure.
@@ -27,11 +27,6 @@ Code append(intptr_t handle, std::string_view bytes);
 // nothing.
 Code finish(intptr_t& handle);
 void close(intptr_t& handle);
-
-// Renames the file `from` to `to`, replacing whatever file stood under that name. On Windows a
-// rename that another program holds up for a moment (a scanner, a sync tool) is tried again for
-// about two seconds.
-Code replace(std::string_view from, std::string_view to);
 
 // Removes the file; a failure leaves it, and is not reported.
 void remove(std::string_view name);

@@ -18,15 +18,9 @@ Code finish(intptr_t&) {
     return 0;
 }
 void close(intptr_t&) {}
-Code replace(std::string_view, std::string_view) {
-    return EACCES;
-}
 void remove(std::string_view) {}
 std::vector<Found> findFiles(std::string_view, std::string_view) {
     return {};
-}
-std::string describe(Code) {
-    return "no file in memory";
 }
 std::string resumeHint(std::string_view) {
     return {};

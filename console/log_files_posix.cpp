@@ -47,10 +47,6 @@ void close(intptr_t& handle) {
     handle = -1;
 }
 
-Code replace(std::string_view from, std::string_view to) {
-    return rename(std::string(from).c_str(), std::string(to).c_str()) == 0 ? 0 : errno;
-}
-
 void remove(std::string_view name) {
     unlink(std::string(name).c_str());
 }
@@ -70,10 +66,6 @@ std::vector<Found> findFiles(std::string_view prefix, std::string_view suffix) {
     }
     closedir(folder);
     return found;
-}
-
-std::string describe(Code code) {
-    return files::describe(code);
 }
 
 std::string resumeHint(std::string_view name) {

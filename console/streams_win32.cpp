@@ -6,6 +6,7 @@
 
 #include "console/streams.h"
 #include "console/utf16.h"
+#include "console/wide_win32.h"
 
 namespace {
 
@@ -18,9 +19,7 @@ struct Stream {
 
 struct Input : Stream {
     Utf16Decoder decoder;  // half of a surrogate pair, when a read ended between the two
-    std::string ready;     // converted console text not yet handed to the line reader
-    size_t taken = 0;      // how much of `ready` has been handed out
-    bool ended = false;
+    ConvertedInput text;   // console text converted, on its way to the line reader
     bool midLine = false;  // the last console read stopped before the end of its line
 };
 
@@ -146,34 +145,26 @@ Output& error() {
     return err;
 }
 
-// Reads more text from the console into `in.ready`. Returns false when there is no more.
-bool readConsole(Input& in) {
+// Reads more text from the console into `ready`. Returns false when there is no more.
+bool readConsole(Input& in, std::string& ready) {
     // A typed line longer than this comes in several reads.
     constexpr DWORD chunk = 4096;
     char16_t units[chunk];
     DWORD got = 0;
     if (!readConsoleUnits(in.handle, units, chunk, got, 0)) {
         // The console is gone, or the read was broken off: the input has ended.
-        finishUtf16(in.decoder, in.ready);
+        finishUtf16(in.decoder, ready);
         return false;
     }
     in.midLine = units[got - 1] != u'\n';
-    return consoleToUtf8(in.decoder, std::u16string_view(units, got), in.ready);
+    return consoleToUtf8(in.decoder, std::u16string_view(units, got), ready);
 }
 
 size_t readFromConsole(Input& in, char* into, size_t room) {
-    // A read may give nothing but half of a surrogate pair: read again until there is text.
-    while (in.taken == in.ready.size() && !in.ended) {
-        in.ready.clear();
-        in.taken = 0;
-        if (!readConsole(in)) in.ended = true;
-    }
+    size_t count = handOutConverted(in.text, into, room,
+                                    [&](std::string& ready) { return readConsole(in, ready); });
     // Once Ctrl+C or Ctrl+Break is pressed, nothing more is taken, not even a line typed before.
-    if (breaks.load() != 0) return 0;
-    size_t count = std::min(room, in.ready.size() - in.taken);
-    in.ready.copy(into, count, in.taken);
-    in.taken += count;
-    return count;
+    return breaks.load() != 0 ? 0 : count;
 }
 
 size_t readFromFile(Input& in, char* into, size_t room) {
@@ -194,18 +185,6 @@ void writeToFile(HANDLE handle, std::string_view bytes) {
     }
 }
 
-// The UTF-16 of `bytes` in `wide`; what is not UTF-8 becomes U+FFFD, as the system converts it.
-void toWide(std::string_view bytes, std::wstring& wide) {
-    wide.clear();
-    if (bytes.empty()) return;
-    // What the program writes at once is a prompt or a piece of at most 64 KiB, or one of the
-    // author's texts, itself within the line limit: far from the range of an int.
-    int size = static_cast<int>(bytes.size());
-    int units = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, nullptr, 0);
-    wide.resize(static_cast<size_t>(units));
-    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, wide.data(), units);
-}
-
 void writeToConsole(Output& out, std::string_view bytes) {
     // The output is flushed between whole texts, but an author's text may end in the first
     // bytes of a character whose rest begins the next one: those bytes wait for the next write,
@@ -219,7 +198,7 @@ void writeToConsole(Output& out, std::string_view bytes) {
     size_t keep = incompleteUtf8Tail(text);
     text.copy(tail, keep, text.size() - keep);
     text.remove_suffix(keep);
-    toWide(text, out.wide);
+    out.wide = toWide(text);
     out.held.assign(tail, keep);
     std::wstring_view rest = out.wide;
     while (!rest.empty()) {
@@ -254,6 +233,11 @@ void prepareStreams() {
     ownWindow = GetConsoleProcessList(processes, 4) == 1;
     // Without a console to read from, Ctrl+C keeps its usual meaning and ends the program at
     // once: a redirected input cannot be broken off.
+    //
+    // The console calls the handler registered last first. The save registers its own
+    // (output/files_win32.cpp, stopSave) only while it runs, so always after this one: it comes
+    // first, removes the save's temporary files and then hands Ctrl+C on to this one, which ends
+    // the input. Registering this one later would let the dialogue go on with the files left.
     if (in.console) {
         breakInput = in.handle;
         SetConsoleCtrlHandler(onBreak, TRUE);
@@ -262,9 +246,7 @@ void prepareStreams() {
 
 void titleOwnWindow(std::string_view title) {
     if (!ownWindow) return;
-    std::wstring wide;
-    toWide(title, wide);
-    SetConsoleTitleW(wide.c_str());
+    SetConsoleTitleW(toWide(title).c_str());
 }
 
 void waitInOwnWindow(std::string_view prompt) {
@@ -313,15 +295,13 @@ void dropConsoleInput() {
     Input& in = input();
     if (!in.console) return;
     // A line that the dialogue stopped reading half-way is dropped with the rest.
-    in.ready.clear();
-    in.taken = 0;
+    dropConverted(in.text);
     in.midLine = false;
     FlushConsoleInputBuffer(in.handle);
 }
 
 int64_t openAnswerFile(std::string_view name) {
-    std::wstring path;
-    toWide(name, path);
+    std::wstring path = toWide(name);
     DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         return -1;

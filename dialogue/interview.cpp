@@ -15,33 +15,35 @@
 namespace {
 
 // The input stopped in the middle of the dialogue: nothing is saved, and the author's previous
-// files stay as they were.
-RunEnd abandon(const LineReader& in) {
+// files stay as they were. Returns the error text.
+std::string_view abandon(const LineReader& in) {
     blank();  // so that the error line does not start after an unanswered prompt
-    if (in.stop == InputStop::tooLong) {
-        return {1, "En linje i inndata er for lang. Ingenting er lagret."};
+    if (in.stop == InputStop::lineTooLong) {
+        return "En linje i inndata er for lang. Ingenting er lagret.";
     }
-    return {1, "Inndata tok slutt før quizen var ferdig. Ingenting er lagret."};
+    return "Inndata tok slutt før quizen var ferdig. Ingenting er lagret.";
 }
 
-enum class More { yes, no, stopped };
+enum class YesNo { yes, no, stopped };
 
-More askForMore(LineReader& in) {
+// Asks `question` until the answer is "j" or "n"; any other answer gets the reminder and the
+// question again. `stopped` when the input stopped first.
+YesNo askYesNo(LineReader& in, std::string_view question) {
     for (;;) {
-        put("Lage mer spørsmål? (j/n): ");
+        put(question);
         std::string_view answer;
-        if (!readLine(in, answer)) return More::stopped;
-        if (matches(answer, 'j')) return More::yes;
-        if (matches(answer, 'n')) return More::no;
+        if (!readLine(in, answer)) return YesNo::stopped;
+        if (matches(answer, 'j')) return YesNo::yes;
+        if (matches(answer, 'n')) return YesNo::no;
         blank();
         say("Vennligst svar med j eller n");
         blank();
     }
 }
 
-// From the title to the author's last "n": returns how the run ended if the input stopped, or
+// From the title to the author's last "n": returns the error text if the input stopped, or
 // nothing when the quiz is ready to be saved.
-std::optional<RunEnd> askTitleAndQuestions(LineReader& in) {
+std::optional<std::string_view> askTitleAndQuestions(LineReader& in) {
     blank();
     put("Hva skal quizen hete?: ");
     std::string_view answer;
@@ -64,9 +66,9 @@ std::optional<RunEnd> askTitleAndQuestions(LineReader& in) {
         blank();
         blank();
 
-        More more = askForMore(in);
-        if (more == More::stopped) return abandon(in);
-        if (more == More::no) break;
+        YesNo more = askYesNo(in, "Lage mer spørsmål? (j/n): ");
+        if (more == YesNo::stopped) return abandon(in);
+        if (more == YesNo::no) break;
     }
 
     return std::nullopt;
@@ -79,58 +81,35 @@ void sayWaiting(std::string_view file) {
     flushOutput();
 }
 
-enum class TryAgain { yes, no, stopped };
-
-// Drops what was typed but not yet taken as an answer: what the reader holds already and what
-// waits at the console.
-void dropTypedAhead(LineReader& in) {
-    in.begin = in.end;
-    in.utf16.taken = in.utf16.ready.size();
-    dropConsoleInput();
-}
-
-// Asks until the answer is "j" or "n", as the other j/n questions do. What was typed while the
-// save worked or waited (an Enter pressed because nothing seemed to happen) answers nothing:
-// it is dropped before the question is shown.
-TryAgain askTryAgain(LineReader& in) {
-    dropTypedAhead(in);
-    for (;;) {
-        put("Prøv igjen? (j/n): ");
-        std::string_view answer;
-        if (!readLine(in, answer)) return TryAgain::stopped;
-        if (matches(answer, 'j')) return TryAgain::yes;
-        if (matches(answer, 'n')) return TryAgain::no;
-        blank();
-        say("Vennligst svar med j eller n");
-        blank();
-    }
-}
-
-// Saves the quiz; returns the error text if it could not be saved. A person at the console may
+// Saves the quiz; returns whether it was saved, every failure shown. A person at the console may
 // clear the cause (close the file in the other program, make room on the disk) and try again,
 // for the quiz is still in memory. Answers from a file are a script's, which goes by the status.
-std::optional<std::string> save(LineReader& in, ShowError showError) {
+bool save(LineReader& in, ShowError showError) {
     bool console = inputAndOutputOnConsole();
     for (;;) {
         std::optional<SaveFailure> failure = saveToFile(console ? sayWaiting : nullptr);
-        if (!failure) return std::nullopt;
+        if (!failure) return true;
         showError(failure->error);
-        if (!console || failure->stopped) return failure->error;
-        TryAgain again = askTryAgain(in);
-        if (again == TryAgain::yes) continue;
-        if (again == TryAgain::stopped) blank();  // the question stays unanswered on its line
+        if (!console || failure->stopped) return false;
+        // What was typed while the save worked or waited (an Enter pressed because nothing
+        // seemed to happen) answers nothing: it is dropped before the question is shown.
+        dropTypedAhead(in);
+        YesNo again = askYesNo(in, "Prøv igjen? (j/n): ");
+        if (again == YesNo::yes) continue;
+        if (again == YesNo::stopped) blank();  // the question stays unanswered on its line
         say(failure->split ? "config.js er ny, men bildeliste.txt er den gamle: de hører ikke "
                              "sammen."
                            : "Ingenting er lagret: config.js og bildeliste.txt er som før.");
-        return failure->error;
+        return false;
     }
 }
 
-RunEnd failed(RunEnd end, ShowError showError, AnswerLog& log) {
-    showError(end.error);
+// The quiz could not be finished: why, and where its answers are.
+RunEnd failed(std::string_view error, ShowError showError, AnswerLog& log) {
+    showError(error);
     stopLog(log);
     logAbandoned(log);
-    return end;
+    return {1};
 }
 
 // Reads the answers from the file named on the command line, if there is one, and keeps every
@@ -169,27 +148,27 @@ RunEnd runInterview(ShowError showError, const RunStart& start) {
     std::string_view answer;
     // Only a plain "j" goes on; anything else, the end of the input included, leaves everything
     // as it was.
-    if (!readLine(in, answer) || !matches(answer, 'j')) return {0, {}, true};
+    if (!readLine(in, answer) || !matches(answer, 'j')) return {0, true};
     beginLog(in, log, start, answer);
 
     try {
-        if (std::optional<RunEnd> stopped = askTitleAndQuestions(in)) {
+        if (std::optional<std::string_view> stopped = askTitleAndQuestions(in)) {
             return failed(*stopped, showError, log);
         }
     } catch (const std::bad_alloc&) {
         // The system has no memory left for the quiz: it cannot be held, so it cannot be saved
         // either.
         blank();
-        return failed({1, "Quizen er for stor for minnet. Ingenting er lagret."}, showError, log);
+        return failed("Quizen er for stor for minnet. Ingenting er lagret.", showError, log);
     }
 
     // The quiz is complete: what the author answers from here on (a second try of the save, the
     // Enter at the end) is typed, and is not part of it.
     stopLog(log);
     leaveAnswerFile(in);
-    if (std::optional<std::string> failure = save(in, showError)) {
+    if (!save(in, showError)) {
         logAbandoned(log);
-        return {1, *failure};
+        return {1};
     }
     logSaved(log);
     say("Spørsmålene er lagret. Ha det bra.");

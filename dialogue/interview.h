@@ -6,10 +6,9 @@
 
 #include "app/clock.h"
 
-// How a run ended: the exit status and, when it failed, the text of its last error line.
+// How a run ended. Why it failed, if it did, has been shown already (ShowError).
 struct RunEnd {
     int status = 0;
-    std::string error;
     bool declined = false;  // the author said no at the first question
 };
 

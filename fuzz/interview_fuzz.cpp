@@ -7,6 +7,7 @@
 // leave a store whose every record renders, and leave both files as they were or both replaced
 // whole, but for a picture list whose rename failed.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -98,11 +99,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(!memoryInputReadAfterEnd(), "no read after the input has ended");
     FUZZ_CHECK(memoryReplacementsOpen() == 0, "no replacement is left half done");
     FUZZ_CHECK(end.status == 0 || end.status == 1, "the exit status is 0 or 1");
-    FUZZ_CHECK((end.status == 0) == end.error.empty(), "a failed run says why, only a failed run");
-    FUZZ_CHECK(memoryErrors().ends_with(end.error + (end.error.empty() ? "" : "\n")),
-               "the last error shown is the run's");
-    FUZZ_CHECK(console || memoryErrors().empty() || memoryErrors() == end.error + "\n",
+    const std::string& errors = memoryErrors();
+    FUZZ_CHECK(end.status == 0 || !errors.empty(), "a failed run says why");
+    FUZZ_CHECK(console || (end.status == 0) == errors.empty(),
+               "without a console, only a failed run shows an error");
+    FUZZ_CHECK(console || std::count(errors.begin(), errors.end(), '\n') <= 1,
                "without a console, one error line at most");
+    // The last error line, without its line end (rfind gives npos, and npos + 1 is 0, for one
+    // line).
+    std::string_view lastError(errors);
+    if (!lastError.empty()) lastError.remove_suffix(1);
+    lastError = lastError.substr(lastError.rfind('\n') + 1);
     for (const quizSpm& q : qStore)
         checkRecord(q);
 
@@ -116,8 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(config == expectedConfig(), "config.js holds the header and every line");
         FUZZ_CHECK(pictures == expectedPictures(), "bildeliste.txt has a line per question");
     } else if (config != oldConfig) {
-        FUZZ_CHECK(end.error.starts_with("write bildeliste.txt: ") &&
-                       end.error.ends_with("(config.js er ny, men bildeliste.txt er den gamle)"),
+        FUZZ_CHECK(lastError.starts_with("write bildeliste.txt: ") &&
+                       lastError.ends_with("(config.js er ny, men bildeliste.txt er den gamle)"),
                    "config.js is new alone only when it could not be put back, and says so");
         FUZZ_CHECK(config == expectedConfig(), "a new config.js is whole");
         FUZZ_CHECK(pictures == oldPictures, "a picture list that failed keeps its old bytes");

@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bool got = readLine(in, line);
         FUZZ_CHECK(got == more, "a line is handed out exactly where the input has one");
         if (!got) {
-            FUZZ_CHECK(in.stop == (tooLong ? InputStop::tooLong : InputStop::ended),
+            FUZZ_CHECK(in.stop == (tooLong ? InputStop::lineTooLong : InputStop::inputEnded),
                        "the reader says why it stopped");
             break;
         }

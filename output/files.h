@@ -94,6 +94,11 @@ Code commitReplaces(std::span<Replacement> files, CommitFailure& failed);
 // untouched. Does nothing for a replacement that was never begun or is done.
 void abandonReplace(Replacement& file);
 
+// Renames the file `from` over `to` in one step, replacing whatever file stood under that name
+// (the answer log over svar.txt). On Windows a rename that another program holds up for a moment
+// is tried again, with the same waits as the save's, and a read-only `to` is refused at once.
+Code renameOver(std::string_view from, std::string_view to);
+
 // The system's message for a code, without a trailing line end.
 std::string describe(Code code);
 

@@ -1,5 +1,6 @@
 #include "output/files_memory.h"
 
+#include <cerrno>
 #include <optional>
 #include <string_view>
 
@@ -88,6 +89,14 @@ Code commitReplaces(std::span<Replacement> files, CommitFailure& failed) {
 void abandonReplace(Replacement& file) {
     if (file.handle != -1) pending.erase(file.handle);
     file.handle = -1;
+}
+
+Code renameOver(std::string_view from, std::string_view to) {
+    auto file = folder.find(std::string(from));
+    if (file == folder.end()) return ENOENT;
+    folder[std::string(to)] = std::move(file->second);
+    folder.erase(file);
+    return 0;
 }
 
 std::string describe(Code code) {

@@ -375,6 +375,10 @@ void abandonReplace(Replacement& file) {
     }
 }
 
+Code renameOver(std::string_view from, std::string_view to) {
+    return rename(std::string(from).c_str(), std::string(to).c_str()) == 0 ? 0 : errno;
+}
+
 std::string describe(Code code) {
     return strerror(static_cast<int>(code));
 }

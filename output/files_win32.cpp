@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "console/wide_win32.h"
 #include "output/files.h"
 #include "output/temp_name.h"
 #include "output/temp_record.h"
@@ -14,29 +15,6 @@ namespace files {
 const Code outOfMemory = ERROR_NOT_ENOUGH_MEMORY;
 
 namespace {
-
-// The program names its files itself (plain names in the current folder), but the wide API is
-// the one that takes any name as it is.
-std::wstring wide(std::string_view name) {
-    std::wstring text;
-    int size =
-        MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
-    if (size <= 0) return text;
-    text.resize(static_cast<size_t>(size));
-    MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), text.data(), size);
-    return text;
-}
-
-std::string narrow(std::wstring_view text) {
-    std::string bytes;
-    int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
-                                   0, nullptr, nullptr);
-    if (size <= 0) return bytes;
-    bytes.resize(static_cast<size_t>(size));
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
-                        nullptr, nullptr);
-    return bytes;
-}
 
 HANDLE handleOf(const Replacement& file) {
     return reinterpret_cast<HANDLE>(file.handle);
@@ -54,7 +32,7 @@ std::string message(DWORD code, DWORD language) {
     while (!view.empty() && (view.back() == L'\r' || view.back() == L'\n' || view.back() == L' ')) {
         view.remove_suffix(1);
     }
-    std::string bytes = narrow(view);
+    std::string bytes = toUtf8(view);
     LocalFree(text);
     return bytes;
 }
@@ -212,7 +190,7 @@ void removeLeftovers() {
     HANDLE search = FindFirstFileW(L".*.tmp", &found);
     if (search == INVALID_HANDLE_VALUE) return;
     do {
-        std::string name = narrow(found.cFileName);
+        std::string name = toUtf8(found.cFileName);
         for (std::string_view target : {"config.js", "bildeliste.txt"}) {
             std::optional<unsigned long> owner = tempOwner(name, target);
             if (owner && *owner != GetCurrentProcessId() && !processRuns(*owner)) {
@@ -228,7 +206,7 @@ void removeLeftovers() {
 // Checks that the target may be written. `old` tells whether it exists, and with what
 // attributes.
 Code checkTarget(Replacement& file, bool& exists, DWORD& old) {
-    std::wstring target = wide(file.target);
+    std::wstring target = toWide(file.target);
     old = GetFileAttributesW(target.c_str());
     exists = old != INVALID_FILE_ATTRIBUTES;
     if (!exists) {
@@ -267,7 +245,7 @@ Code checkTarget(Replacement& file, bool& exists, DWORD& old) {
 Code createTemp(Replacement& file) {
     for (unsigned tries = 0;; ++tries) {
         std::string temp = tempName(file.target, GetCurrentProcessId(), nextAttempt++);
-        std::wstring name = wide(temp);
+        std::wstring name = toWide(temp);
         if (name.size() >= std::size(recorded.places[0].name)) {
             return ERROR_FILENAME_EXCED_RANGE;
         }
@@ -311,7 +289,7 @@ bool folderRefused(Code code) {
 }
 
 Code openInPlace(Replacement& file) {
-    std::wstring target = wide(file.target);
+    std::wstring target = toWide(file.target);
     HANDLE handle = INVALID_HANDLE_VALUE;
     Code code = waitWhileHeld(file.target, [&]() -> DWORD {
         handle = CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE,
@@ -331,7 +309,7 @@ Code openInPlace(Replacement& file) {
 // it open; the usual waits give a scanner its moment.
 Code checkReplaceable(const Replacement& file) {
     if (file.direct) return 0;
-    std::wstring target = wide(file.target);
+    std::wstring target = toWide(file.target);
     return waitWhileHeld(file.target, [&]() -> DWORD {
         HANDLE probe = CreateFileW(target.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
                                    FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -373,7 +351,7 @@ DWORD copyBytes(HANDLE from, HANDLE to) {
 // Not kept if that fails (a full disk): the save then goes on, and a split that comes is named.
 KeptOld keepOld(const Replacement& file) {
     KeptOld kept;
-    std::wstring target = wide(file.target);
+    std::wstring target = toWide(file.target);
     HANDLE old = CreateFileW(target.c_str(), GENERIC_READ,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -382,7 +360,7 @@ KeptOld keepOld(const Replacement& file) {
         return kept;
     }
     for (unsigned tries = 0; tries < 100 && kept.handle == INVALID_HANDLE_VALUE; ++tries) {
-        kept.name = wide(tempName(file.target, GetCurrentProcessId(), nextAttempt++));
+        kept.name = toWide(tempName(file.target, GetCurrentProcessId(), nextAttempt++));
         if (kept.name.size() >= std::size(recorded.places[0].name)) break;
         kept.handle = CreateFileW(kept.name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -407,7 +385,7 @@ KeptOld keepOld(const Replacement& file) {
 // its copy, with the marks that it had (or the new one removed, where there was none). Returns
 // whether it was.
 bool putBack(const Replacement& first, KeptOld& kept) {
-    std::wstring target = wide(first.target);
+    std::wstring target = toWide(first.target);
     if (kept.none) {
         return retryWhileHeld([&] { return DeleteFileW(target.c_str()) ? 0 : GetLastError(); }) ==
                0;
@@ -450,6 +428,8 @@ void beginSave(WaitNotice notice) {
     }
     if (!watching) {
         watching = true;
+        // After the dialogue's handler (console/streams_win32.cpp, registered at the start), so
+        // the console calls this one first: the files go before Ctrl+C is handed on to it.
         SetConsoleCtrlHandler(stopSave, TRUE);
     }
     removeLeftovers();
@@ -526,7 +506,7 @@ Code commitReplaces(std::span<Replacement> files, CommitFailure& failed) {
         Replacement& file = files[i];
         if (file.direct) continue;
         const wchar_t* temp = recordOf(recorded, &file)->name;
-        std::wstring target = wide(file.target);
+        std::wstring target = toWide(file.target);
         // Hidden while it was being written, it now takes the marks that the file is to have.
         code = SetFileAttributesW(temp, file.attributes) ? 0 : GetLastError();
         // The rename replaces the old file in one step and returns only once it is on the disk.
@@ -567,6 +547,21 @@ void abandonReplace(Replacement& file) {
     }
     if (file.handle != -1) CloseHandle(handleOf(file));
     file.handle = -1;
+}
+
+Code renameOver(std::string_view from, std::string_view to) {
+    std::wstring source = toWide(from);
+    std::wstring target = toWide(to);
+    DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        return ERROR_ACCESS_DENIED;
+    }
+    return retryWhileHeld([&]() -> DWORD {
+        return MoveFileExW(source.c_str(), target.c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+                   ? 0
+                   : GetLastError();
+    });
 }
 
 std::string describe(Code code) {

@@ -13,10 +13,11 @@ struct SaveFailure {
     bool split = false;    // config.js is the new one, bildeliste.txt the old one
 };
 
-// Writes config.js and bildeliste.txt from quizTitle and qStore, each beside its old file, and
-// only then puts both in place, one right after the other, so that the picture list always
-// belongs to the questions. Returns why if they could not be saved: both old files then stay as
-// they were, unless the old config.js could not be put back after the picture list's rename
+// Saves both quiz files (the name, in the singular, is the one this step has always had in the
+// program): writes config.js and bildeliste.txt from quizTitle and qStore, each beside its old
+// file, and only then puts both in place, one right after the other, so that the picture list
+// always belongs to the questions. Returns why if they could not be saved: both old files then stay
+// as they were, unless the old config.js could not be put back after the picture list's rename
 // failed (`split`), or the folder takes no new file and a file being written in place failed
 // part-way. `notice` is told of each file that another program holds for a while (see
 // files::WaitNotice); nullptr for none.
