@@ -95,7 +95,7 @@ void keepAnswer(AnswerLog& log, std::string_view line) {
     std::string bytes;
     bytes.reserve(line.size() + 2);
     bytes.append(line).append("\r\n");
-    if (logfiles::Code code = logfiles::append(log.handle, bytes)) {
+    if (logfiles::Code code = files::writeAll(log.handle, bytes)) {
         notKept(failure("write", log.name, code));
         logfiles::close(log.handle);
         log.keeping = false;

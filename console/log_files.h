@@ -12,16 +12,13 @@
 namespace logfiles {
 
 // 0 for success; otherwise the system's code, as the file layer has it (files::describe gives
-// its text). Renaming the log over svar.txt is the file layer's files::renameOver.
+// its text). Writing a line and renaming the log over svar.txt are the file layer's
+// files::writeAll and files::renameOver.
 using files::Code;
 
 // Creates the file `name`, which must not exist yet: another file of that name, whatever it
 // holds, is never opened or cut. `exists` tells that case apart from every other failure.
 Code createNew(std::string_view name, intptr_t& handle, bool& exists);
-
-// Writes all of the bytes at the end of the file, in one call where the system takes them at
-// once. Once this returns, the bytes are the system's: a killed program does not lose them.
-Code append(intptr_t handle, std::string_view bytes);
 
 // Sends what was written to the disk and closes the file; closing a file that is not open does
 // nothing.

@@ -11,9 +11,6 @@ Code createNew(std::string_view, intptr_t&, bool& exists) {
     exists = false;
     return EACCES;
 }
-Code append(intptr_t, std::string_view) {
-    return EBADF;
-}
 Code finish(intptr_t&) {
     return 0;
 }

@@ -23,17 +23,6 @@ Code createNew(std::string_view name, intptr_t& handle, bool& exists) {
     return 0;
 }
 
-Code append(intptr_t handle, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t done = write(static_cast<int>(handle), bytes.data(), bytes.size());
-        if (done < 0 && errno == EINTR) continue;
-        if (done < 0) return errno;
-        if (done == 0) return EIO;
-        bytes.remove_prefix(static_cast<size_t>(done));
-    }
-    return 0;
-}
-
 Code finish(intptr_t& handle) {
     if (handle < 0) return 0;
     Code code = fsync(static_cast<int>(handle)) == 0 ? 0 : errno;

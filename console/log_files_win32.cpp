@@ -31,17 +31,6 @@ Code createNew(std::string_view name, intptr_t& handle, bool& exists) {
     return 0;
 }
 
-Code append(intptr_t handle, std::string_view bytes) {
-    while (!bytes.empty()) {
-        DWORD done = 0;
-        DWORD size = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1u << 30));
-        if (!WriteFile(handleOf(handle), bytes.data(), size, &done, nullptr)) return GetLastError();
-        if (done == 0) return ERROR_WRITE_FAULT;
-        bytes.remove_prefix(done);
-    }
-    return 0;
-}
-
 Code finish(intptr_t& handle) {
     if (handle == -1) return 0;
     Code code = FlushFileBuffers(handleOf(handle)) ? 0 : GetLastError();

@@ -67,6 +67,11 @@ Code beginReplace(std::string_view name, Replacement& file);
 // Appends all of the bytes to the temporary file (or to the file itself, when written directly).
 Code writeReplace(Replacement& file, std::string_view bytes);
 
+// Writes all of the bytes to a file open for writing (a replacement's, or the answer log's), in
+// as few calls as the system allows. Once it returns, the bytes are the system's: a program
+// killed then does not lose them.
+Code writeAll(intptr_t handle, std::string_view bytes);
+
 // Sends what was written to the disk. A file written directly is then closed and complete; a
 // temporary file waits for commitReplaces (on Windows it stays open until it is renamed or removed,
 // so that no other program can take it and hold up either).

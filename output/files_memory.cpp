@@ -51,7 +51,13 @@ Code beginReplace(std::string_view name, Replacement& file) {
 
 Code writeReplace(Replacement& file, std::string_view bytes) {
     if (injectedFailure()) return memoryFileFailure;
-    pending.at(file.handle).append(bytes);
+    return writeAll(file.handle, bytes);
+}
+
+Code writeAll(intptr_t handle, std::string_view bytes) {
+    auto file = pending.find(handle);
+    if (file == pending.end()) return EBADF;
+    file->second.append(bytes);
     return 0;
 }
 

@@ -307,14 +307,8 @@ Code writeReplace(Replacement& file, std::string_view bytes) {
         if (ftruncate(static_cast<int>(file.handle), 0) != 0) return errno;
         file.cutFirst = false;
     }
-    while (!bytes.empty()) {
-        ssize_t done = write(static_cast<int>(file.handle), bytes.data(), bytes.size());
-        if (done < 0 && errno == EINTR) continue;
-        if (done < 0) return errno;
-        if (done == 0) return ENOSPC;
-        bytes.remove_prefix(static_cast<size_t>(done));
-        file.unsynced += static_cast<size_t>(done);
-    }
+    if (Code code = writeAll(file.handle, bytes)) return code;
+    file.unsynced += bytes.size();
 #if defined(__linux__)
     // A long file is sent to the disk while the rest of it is still being rendered, so that the
     // flush in flushReplace has little left to wait for. Only a start: errors show up there.
@@ -323,6 +317,17 @@ Code writeReplace(Replacement& file, std::string_view bytes) {
         file.unsynced = 0;
     }
 #endif
+    return 0;
+}
+
+Code writeAll(intptr_t handle, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t done = write(static_cast<int>(handle), bytes.data(), bytes.size());
+        if (done < 0 && errno == EINTR) continue;
+        if (done < 0) return errno;
+        if (done == 0) return ENOSPC;
+        bytes.remove_prefix(static_cast<size_t>(done));
+    }
     return 0;
 }
 

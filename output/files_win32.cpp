@@ -467,10 +467,16 @@ Code writeReplace(Replacement& file, std::string_view bytes) {
         if (!SetEndOfFile(handleOf(file))) return GetLastError();
         file.cutFirst = false;
     }
+    return writeAll(file.handle, bytes);
+}
+
+Code writeAll(intptr_t handle, std::string_view bytes) {
     while (!bytes.empty()) {
         DWORD done = 0;
         DWORD size = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1u << 30));
-        if (!WriteFile(handleOf(file), bytes.data(), size, &done, nullptr)) return GetLastError();
+        if (!WriteFile(reinterpret_cast<HANDLE>(handle), bytes.data(), size, &done, nullptr)) {
+            return GetLastError();
+        }
         if (done == 0) return ERROR_DISK_FULL;
         bytes.remove_prefix(done);
     }
