@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/clock.h"
+#include "console/clock.h"
 
 // "2026/12/15 09:05:03 open config.js: Permission denied\n"
 std::string errorLine(const LocalTime& when, std::string_view text);

@@ -2,7 +2,7 @@
 // Norwegian dialogue on the console, or from a file of answers named on the command line.
 
 #include "app/arguments.h"
-#include "app/clock.h"
+#include "console/clock.h"
 #include "app/error_line.h"
 #include "app/start.h"
 #include "console/output.h"

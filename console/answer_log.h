@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/clock.h"
+#include "console/clock.h"
 #include "console/log_files.h"
 
 // The file that holds the answers of a saved quiz.

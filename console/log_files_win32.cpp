@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "console/log_files.h"
-#include "console/wide_win32.h"
 #include "output/files.h"
+#include "output/wide_win32.h"
 
 namespace logfiles {
 

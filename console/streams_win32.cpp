@@ -6,7 +6,7 @@
 
 #include "console/streams.h"
 #include "console/utf16.h"
-#include "console/wide_win32.h"
+#include "output/wide_win32.h"
 
 namespace {
 

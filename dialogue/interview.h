@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/clock.h"
+#include "console/clock.h"
 
 // How a run ended. Why it failed, if it did, has been shown already (ShowError).
 struct RunEnd {

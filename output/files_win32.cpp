@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "console/wide_win32.h"
 #include "output/files.h"
 #include "output/temp_name.h"
 #include "output/temp_record.h"
+#include "output/wide_win32.h"
 
 namespace files {
 

@@ -1,4 +1,4 @@
-#include "console/wide_win32.h"
+#include "output/wide_win32.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "app/clock.h"
+#include "console/clock.h"
 
 LocalTime localTimeNow() {
     SYSTEMTIME now;

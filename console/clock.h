@@ -1,4 +1,4 @@
-// The local wall-clock time, for the error line.
+// The local wall-clock time, for the error line and the answer log's name.
 #pragma once
 
 struct LocalTime {

@@ -1,6 +1,6 @@
 #include <ctime>
 
-#include "app/clock.h"
+#include "console/clock.h"
 
 LocalTime localTimeNow() {
     time_t now = time(nullptr);
