@@ -63,6 +63,19 @@ DWORD retryWhileHeld(Attempt attempt) {
     }
 }
 
+// Removes a file, or renames one over another in one step (returning only once the rename is
+// on the disk), waiting out another program's passing hold. 0 or the system's code.
+DWORD removeWaiting(const wchar_t* name) {
+    return retryWhileHeld([&] { return DeleteFileW(name) ? 0 : GetLastError(); });
+}
+DWORD moveOverWaiting(const wchar_t* from, const wchar_t* to) {
+    return retryWhileHeld([&]() -> DWORD {
+        return MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+                   ? 0
+                   : GetLastError();
+    });
+}
+
 // --- The save and the console's events ------------------------------------------------------
 //
 // Ctrl+C, Ctrl+Break or closing the console window at any moment of a save before the renames,
@@ -112,7 +125,7 @@ BOOL WINAPI stopSave(DWORD event) {
         // Ours are open with sharing for deletion, so each goes when its handle is closed, at
         // the latest when the process ends.
         if (temp.owner != nullptr) {
-            retryWhileHeld([&] { return DeleteFileW(temp.name) ? 0 : GetLastError(); });
+            removeWaiting(temp.name);
         }
     }
     forgetAll(recorded);
@@ -387,18 +400,11 @@ KeptOld keepOld(const Replacement& file) {
 bool putBack(const Replacement& first, KeptOld& kept) {
     std::wstring target = toWide(first.target);
     if (kept.none) {
-        return retryWhileHeld([&] { return DeleteFileW(target.c_str()) ? 0 : GetLastError(); }) ==
-               0;
+        return removeWaiting(target.c_str()) == 0;
     }
     if (kept.name.empty()) return false;
     SetFileAttributesW(kept.name.c_str(), first.attributes);
-    DWORD code = retryWhileHeld([&]() -> DWORD {
-        return MoveFileExW(kept.name.c_str(), target.c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-                   ? 0
-                   : GetLastError();
-    });
-    if (code) return false;
+    if (moveOverWaiting(kept.name.c_str(), target.c_str())) return false;
     CloseHandle(kept.handle);
     kept.handle = INVALID_HANDLE_VALUE;
     kept.name.clear();
@@ -408,7 +414,7 @@ bool putBack(const Replacement& first, KeptOld& kept) {
 // Removes the copy, if it is still there: removed while still open, it goes when it is closed.
 void dropKept(KeptOld& kept) {
     if (kept.name.empty()) return;
-    retryWhileHeld([&] { return DeleteFileW(kept.name.c_str()) ? 0 : GetLastError(); });
+    removeWaiting(kept.name.c_str());
     CloseHandle(kept.handle);
 }
 
@@ -515,15 +521,7 @@ Code commitReplaces(std::span<Replacement> files, CommitFailure& failed) {
         std::wstring target = toWide(file.target);
         // Hidden while it was being written, it now takes the marks that the file is to have.
         code = SetFileAttributesW(temp, file.attributes) ? 0 : GetLastError();
-        // The rename replaces the old file in one step and returns only once it is on the disk.
-        if (!code) {
-            code = retryWhileHeld([&]() -> DWORD {
-                return MoveFileExW(temp, target.c_str(),
-                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-                           ? 0
-                           : GetLastError();
-            });
-        }
+        if (!code) code = moveOverWaiting(temp, target.c_str());
         if (code) {
             failed = {i, i > 0 && !putBack(files[0], kept)};
             break;
@@ -547,7 +545,7 @@ void abandonReplace(Replacement& file) {
     {
         HeldEndings held;
         if (auto* place = recordOf(recorded, &file)) {
-            retryWhileHeld([&] { return DeleteFileW(place->name) ? 0 : GetLastError(); });
+            removeWaiting(place->name);
             place->owner = nullptr;
         }
     }
@@ -562,12 +560,7 @@ Code renameOver(std::string_view from, std::string_view to) {
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
         return ERROR_ACCESS_DENIED;
     }
-    return retryWhileHeld([&]() -> DWORD {
-        return MoveFileExW(source.c_str(), target.c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-                   ? 0
-                   : GetLastError();
-    });
+    return moveOverWaiting(source.c_str(), target.c_str());
 }
 
 std::string describe(Code code) {
