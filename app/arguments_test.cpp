@@ -26,12 +26,17 @@ TEST(Arguments, EachFormOfTheCommandLine) {
         {{"--hjelp"}, Command::usage, "", "ukjent valg --hjelp"},
         {{"a.txt", "b.txt"}, Command::usage, "", "for mange argumenter"},
         {{"--help", "a.txt"}, Command::usage, "", "for mange argumenter"},
+        {{"--svar", "config.js"}, Command::answers, "config.js", ""},
+        {{"--svar", "-rar.txt"}, Command::answers, "-rar.txt", ""},
+        {{"--svar"}, Command::usage, "", "--svar trenger en fil"},
+        {{"--svar", "a.txt", "b.txt"}, Command::usage, "", "for mange argumenter"},
+        {{"a.txt", "--svar"}, Command::usage, "", "for mange argumenter"},
     };
     for (const auto& c : cases) {
         std::string shown = c.arguments.empty() ? "(none)" : c.arguments[0];
         Command got = readArguments(c.arguments);
         EXPECT_EQ(got.kind, c.kind) << shown;
-        EXPECT_EQ(got.answerFile, c.file) << shown;
+        EXPECT_EQ(got.file, c.file) << shown;
         EXPECT_EQ(got.problem, c.problem) << shown;
     }
 }
@@ -39,7 +44,7 @@ TEST(Arguments, EachFormOfTheCommandLine) {
 TEST(Arguments, UsageTextNamesTheProblemFirst) {
     EXPECT_EQ(usageText("ukjent valg -x"),
               "quizkonfig: ukjent valg -x\n"
-              "Bruk: quizkonfig [SVARFIL]   (quizkonfig --help forteller mer)\n");
+              "Bruk: quizkonfig [FIL]   (quizkonfig --help forteller mer)\n");
     EXPECT_EQ(versionText("1.2.3"), "quizkonfig 1.2.3\n");
 }
 

@@ -1,14 +1,21 @@
 // quizkonfig: writes the question set of a browser quiz (config.js and bildeliste.txt) from a
-// Norwegian dialogue on the console, or from a file of answers named on the command line.
+// Norwegian dialogue on the console, or from a file of answers or a quiz named on the command
+// line.
+
+#include <new>
 
 #include "app/arguments.h"
-#include "console/clock.h"
 #include "app/error_line.h"
 #include "app/start.h"
+#include "console/clock.h"
+#include "console/lines.h"
 #include "console/output.h"
 #include "console/streams.h"
 #include "dialogue/interview.h"
+#include "dialogue/quiz_answers.h"
+#include "model/quiz.h"
 #include "output/files.h"
+#include "output/read_quiz.h"
 
 namespace {
 
@@ -27,17 +34,80 @@ std::string openFailure(std::string_view name, int64_t code) {
     return text.append(code == files::isDirectory ? "is a directory" : files::describe(code));
 }
 
-// Opens the answer file and makes its folder, the quiz's, the current one: a program that a file
-// was dropped on starts in some other folder. Returns the error text if either fails.
-std::string useAnswerFile(const std::string& file, RunStart& start) {
-    if (int64_t code = openAnswerFile(file)) return openFailure(file, code);
+// A file named on the command line, read whole: a quiz file (config.js) or a file of answers.
+struct NamedFile {
+    std::string bytes;
+    bool quiz = false;
+    QuizRead read;  // a quiz file's title and questions
+};
+
+// Reads the file `name` and, if it is a quiz file, its quiz. Returns the error text if the file
+// cannot be read, or is a quiz file that the dialogue could not have made.
+std::string readNamedFile(const std::string& name, NamedFile& file) {
+    if (files::Code code = files::readWhole(name, file.bytes)) return openFailure(name, code);
+    // Its first line tells, and a few bytes of it are enough: an answer file can be long.
+    constexpr size_t enough = 64;
+    file.quiz = isQuizFile(textOfFile(std::string_view(file.bytes).substr(0, enough)));
+    if (!file.quiz) return {};
+    file.read = readQuiz(textOfFile(file.bytes));
+    if (file.read.error.empty()) return {};
+    std::string text = name;
+    text.append(" linje ").append(std::to_string(file.read.errorLine)).append(": ");
+    return text.append(file.read.error);
+}
+
+// Reads the file named on the command line and makes its folder, the quiz's, the current one: a
+// program that a file was dropped on starts in some other folder. The reader takes the file's
+// answers, or for a quiz file the answers that make its quiz. Returns the error text if it fails.
+std::string useNamedFile(const std::string& name, RunStart& start) {
+    NamedFile file;
+    std::string failure = readNamedFile(name, file);
+    if (!failure.empty()) return failure;
+    start.answerBytes = file.quiz ? quizAnswers(file.read.title, file.read.questions)
+                                  : std::move(file.bytes);
     std::string folder;
-    if (int64_t code = enterFolderOf(file, folder, start.answerFileName)) {
-        closeAnswerFile();
+    if (int64_t code = enterFolderOf(name, folder, start.answerFileName)) {
         return openFailure(folder, code);
     }
     start.answerFile = true;
     return {};
+}
+
+// `quizkonfig --svar FILE`: the answers of the quiz in FILE on standard output, nothing saved. An
+// answer file is read through the dialogue, unseen, so that its quiz's answers come out clean:
+// no rejected answer, every number as a number.
+int printAnswers(const std::string& name) {
+    NamedFile file;
+    std::string failure = readNamedFile(name, file);
+    if (!failure.empty()) {
+        showErrorLine(failure);
+        return 1;
+    }
+    std::string answers;
+    if (file.quiz) {
+        answers = quizAnswers(file.read.title, file.read.questions);
+    } else {
+        LineReader in;
+        in.fromFile = true;
+        in.fileBytes = file.bytes;
+        silenceOutput(true);
+        bool whole = false;
+        try {
+            whole = readQuizFrom(in);
+        } catch (const std::bad_alloc&) {
+            silenceOutput(false);
+            showErrorLine("Quizen er for stor for minnet.");
+            return 1;
+        }
+        silenceOutput(false);
+        if (!whole) {
+            showErrorLine(name + ": svarene lager ikke en hel quiz");
+            return 1;
+        }
+        answers = quizAnswers(quizTitle, qStore);
+    }
+    writeOutput(answers);
+    return 0;
 }
 
 }  // namespace
@@ -55,6 +125,8 @@ int main(int argc, char** argv) {
         case Command::usage:
             writeError(usageText(command.problem));
             return 2;
+        case Command::answers:
+            return printAnswers(command.file);
         case Command::dialogue:
             break;
     }
@@ -64,8 +136,8 @@ int main(int argc, char** argv) {
     // The clock is read only for the answer log's name: a scripted run starts without it.
     start.atConsole = inputOnConsole();
     if (start.atConsole) start.time = localTimeNow();
-    if (!command.answerFile.empty()) {
-        std::string failure = useAnswerFile(command.answerFile, start);
+    if (!command.file.empty()) {
+        std::string failure = useNamedFile(command.file, start);
         if (!failure.empty()) {
             showErrorLine(failure);
             waitInOwnWindow(waitPrompt);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "console/output.h"
+#include "output/save.h"
 
 namespace {
 
@@ -112,18 +113,20 @@ void stopLog(AnswerLog& log) {
     logfiles::finish(log.handle);
 }
 
-void logSaved(AnswerLog& log) {
-    if (log.name.empty()) return;
-    if (logfiles::Code code = files::renameOver(log.name, savedLogName)) {
-        put("Svarene ligger i ");
-        put(log.name);
-        put(": de kunne ikke flyttes til ");
+void logSaved(AnswerLog& log, std::string_view answers, files::WaitNotice notice) {
+    if (logfiles::Code code = saveText(savedLogName, answers, notice)) {
+        if (!log.name.empty()) {
+            put("Svarene ligger i ");
+            put(log.name);
+            put(": ");
+        }
         put(savedLogName);
-        put(" (");
-        put(files::describe(code));
+        put(" kunne ikke skrives (");
+        put(code == files::isDirectory ? "is a directory" : files::describe(code));
         say(").");
         return;
     }
+    if (!log.name.empty()) logfiles::remove(log.name);
     log.name.clear();
     if (!log.resumed.empty()) logfiles::remove(log.resumed);
     put("Svarene er lagret i ");

@@ -3,10 +3,10 @@
 // a kill loses nothing that was typed.
 //
 // While the run lasts the log is svar-uferdig-YYYY-MM-DD-HHMM.txt, after the local time when it
-// began; once the quiz is saved it becomes svar.txt, beside the config.js that it made. Fed back
-// (`quizkonfig svar.txt`, or `quizkonfig < svar.txt`) it gives the same dialogue, rejected
-// answers and all. Every line ends in CR LF on every system: the reader drops one CR before a
-// line feed, so a line that itself ends in a carriage return comes back whole.
+// began. Fed back (`quizkonfig svar-uferdig-….txt`) it gives the same dialogue, rejected answers
+// and all. Every line ends in CR LF on every system: the reader drops one CR before a line feed,
+// so a line that itself ends in a carriage return comes back whole. Once the quiz is saved, the
+// answers of the saved quiz (dialogue/quiz_answers.h) go to svar.txt beside it, and the log goes.
 //
 // The log never stops or changes the dialogue: when it cannot be written, one line says so and
 // the interview goes on without it.
@@ -55,10 +55,11 @@ void keepAnswer(AnswerLog& log, std::string_view line);
 // sent to the disk and closed.
 void stopLog(AnswerLog& log);
 
-// After the quiz is saved: renames the log to svar.txt, removes the unfinished log that this run
-// resumed, and says where the answers are. A rename that fails leaves the answers in the
-// unfinished log, and the line says so.
-void logSaved(AnswerLog& log);
+// After the quiz is saved: replaces svar.txt with `answers`, the answers of the saved quiz, then
+// removes the log and the unfinished log that this run resumed, and says where the answers are.
+// If svar.txt cannot be written, the answers stay in the unfinished log, and the line says so.
+// `notice` is told of a svar.txt that another program holds for a while.
+void logSaved(AnswerLog& log, std::string_view answers, files::WaitNotice notice);
 
 // After a run that ended without saving: says which file holds its answers.
 void logAbandoned(const AnswerLog& log);

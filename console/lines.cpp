@@ -41,18 +41,41 @@ InputForm inputForm(std::string_view start, bool sourceDone) {
     return InputForm::plain;
 }
 
+std::string textOfFile(std::string_view bytes) {
+    InputForm form = inputForm(bytes, true);
+    if (form == InputForm::utf8Marked) return std::string(bytes.substr(3));
+    if (form != InputForm::utf16le && form != InputForm::utf16be) return std::string(bytes);
+    Utf16Bytes state;
+    state.bigEndian = form == InputForm::utf16be;
+    std::string text;
+    utf16BytesToUtf8(state, bytes.substr(2), text);
+    finishUtf16Bytes(state, text);
+    return text;
+}
+
 namespace {
 
+// Up to `room` bytes as they come: from the answer file while it lasts, else standard input.
+// Returns 0 once the input has ended.
+size_t readSource(LineReader& in, char* into, size_t room) {
+    if (!in.fromFile) return readInput(into, room);
+    size_t count = std::min(room, in.fileBytes.size());
+    in.fileBytes.copy(into, count);
+    in.fileBytes.remove_prefix(count);
+    return count;
+}
+
 // Hands out up to `room` bytes of converted UTF-16 input. Returns 0 once the input has ended.
-size_t takeUtf16(Utf16Input& in, char* into, size_t room) {
-    return handOutConverted(in.text, into, room, [&](std::string& ready) {
+size_t takeUtf16(LineReader& in, char* into, size_t room) {
+    Utf16Input& utf16 = in.utf16;
+    return handOutConverted(utf16.text, into, room, [&](std::string& ready) {
         char raw[16 * 1024];
-        size_t got = readInput(raw, sizeof raw);
+        size_t got = readSource(in, raw, sizeof raw);
         if (got == 0) {
-            finishUtf16Bytes(in.bytes, ready);
+            finishUtf16Bytes(utf16.bytes, ready);
             return false;
         }
-        utf16BytesToUtf8(in.bytes, {raw, got}, ready);
+        utf16BytesToUtf8(utf16.bytes, {raw, got}, ready);
         return true;
     });
 }
@@ -84,8 +107,8 @@ void settleForm(LineReader& in) {
 
 // The answer file has been read: the reader starts afresh on standard input, a console.
 void goOnAtConsole(LineReader& in) {
-    closeAnswerFile();
     in.fromFile = false;
+    in.fileBytes = {};
     in.begin = in.end = 0;
     in.sourceDone = false;
     in.stop = InputStop::reading;
@@ -146,7 +169,7 @@ bool readLine(LineReader& in, std::string_view& line) {
                 char* into = in.buffer.get() + in.end;
                 size_t room = lineLimit - in.end;
                 bool utf16 = in.form == InputForm::utf16le || in.form == InputForm::utf16be;
-                size_t got = utf16 ? takeUtf16(in.utf16, into, room) : readInput(into, room);
+                size_t got = utf16 ? takeUtf16(in, into, room) : readSource(in, into, room);
                 if (got == 0) in.sourceDone = true;
                 in.end += got;
                 if (in.form == InputForm::undecided) settleForm(in);

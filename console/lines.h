@@ -7,11 +7,12 @@
 #include <string_view>
 
 #include "console/utf16.h"
+#include "model/quiz.h"
 
 struct AnswerLog;
 
 // The longest line that can be read, counted with its line end.
-constexpr size_t lineLimit = 64 * 1024;
+constexpr size_t lineLimit = longestAnswerLine + 1;
 
 // How cutting the next line out of the bytes read so far turned out.
 enum class Cut {
@@ -47,6 +48,10 @@ enum class InputForm {
 // The form of an input that starts with `start`; `sourceDone` when nothing more will come.
 InputForm inputForm(std::string_view start, bool sourceDone);
 
+// The text of a whole file as the reader takes it: without a UTF-8 byte-order mark, and UTF-16
+// with its mark read as UTF-8; anything else byte for byte.
+std::string textOfFile(std::string_view bytes);
+
 // UTF-16 input on its way to the line reader.
 struct Utf16Input {
     Utf16Bytes bytes;
@@ -70,8 +75,10 @@ struct LineReader {
     InputForm form = InputForm::undecided;  // plain, utf16le or utf16be once decided
     Utf16Input utf16;
 
-    // Answers from a file named on the command line (console/streams.h) come first.
+    // Answers from a file named on the command line come first, read whole already: the bytes
+    // not yet taken into the buffer.
     bool fromFile = false;     // the lines come from that file
+    std::string_view fileBytes;
     bool thenConsole = false;  // when it ends, the dialogue goes on at the console
     bool echo = false;         // each line from it is shown after its prompt, as if typed
     // Where every line handed out is kept for a person at a console, or null.

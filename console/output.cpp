@@ -7,10 +7,14 @@
 // Zeroed with the program's other static memory: no code runs at start to set it up.
 constinit PendingOutput pendingOutput{};
 
+namespace {
+bool silenced = false;
+}
+
 void putFlushing(std::string_view text) {
     flushOutput();
     if (text.size() > sizeof pendingOutput.bytes) {
-        writeOutput(text);
+        if (!silenced) writeOutput(text);
         return;
     }
     std::memcpy(pendingOutput.bytes, text.data(), text.size());
@@ -25,6 +29,11 @@ void putNumber(int64_t value) {
 
 void flushOutput() {
     if (pendingOutput.used == 0) return;
-    writeOutput({pendingOutput.bytes, pendingOutput.used});
+    if (!silenced) writeOutput({pendingOutput.bytes, pendingOutput.used});
     pendingOutput.used = 0;
+}
+
+void silenceOutput(bool silent) {
+    flushOutput();
+    silenced = silent;
 }

@@ -52,3 +52,7 @@ void putNumber(int64_t value);
 
 // Hands everything collected so far to standard output.
 void flushOutput();
+
+// While `silent`, what is put goes nowhere: a quiz read from a file only to print its answers
+// (`quizkonfig --svar`) holds the dialogue without showing it.
+void silenceOutput(bool silent);

@@ -12,11 +12,10 @@
 // Readies the streams for the run; called once, first thing in main.
 void prepareStreams();
 
-// Reads what standard input (or the answer file, below) has, up to `room` bytes, waiting if it
-// has nothing yet. Returns 0 once the input has ended: its end, a closed pipe, a read error, or
+// Reads what standard input has, up to `room` bytes, waiting if it has nothing yet. Returns 0 once the input has ended: its end, a closed pipe, a read error, or
 // Ctrl+Z on a console (on a Windows console also Ctrl+C and Ctrl+Break, after which nothing more
 // is taken, not even the rest of a line typed before). After it has returned 0 it is not called
-// again, but for an answer file that ended, after which standard input is read.
+// again.
 size_t readInput(char* into, size_t room);
 
 // Writes all of the bytes to standard output or standard error. Failures (a closed pipe, a full
@@ -44,17 +43,6 @@ void waitInOwnWindow(std::string_view prompt);
 // input buffer), so that keys pressed while the program did something else answer nothing.
 // Does nothing where standard input is not a console.
 void dropConsoleInput();
-
-// --- Answers from a file named on the command line ------------------------------------------
-
-// From now on readInput reads the file `name` instead of standard input, byte for byte as it
-// would read it redirected, until the file ends. Returns 0, or the system's code (errno,
-// GetLastError) when it cannot be opened, or -1 when it is a folder. Other programs may rename
-// or remove the file while it is open (on Windows too), so that a save may replace it.
-int64_t openAnswerFile(std::string_view name);
-
-// Closes the answer file: readInput reads standard input again, from its start.
-void closeAnswerFile();
 
 // Whether standard input, or standard output, is a console (a terminal).
 bool inputOnConsole();

@@ -77,12 +77,8 @@ void writeError(std::string_view bytes) {
 
 void dropConsoleInput() {}
 
-// Unit tests and fuzzing give the input in memory: there is no answer file, and no person at a
-// console for whom the answers would be kept.
-int64_t openAnswerFile(std::string_view) {
-    return -1;
-}
-void closeAnswerFile() {}
+// Unit tests and fuzzing give the input in memory: there is no person at a console for whom the
+// answers would be kept.
 bool inputOnConsole() {
     return false;
 }

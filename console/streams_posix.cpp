@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -10,9 +9,6 @@
 #include "console/streams.h"
 
 namespace {
-
-// The answer file named on the command line, while it is read; -1 otherwise.
-int answerFile = -1;
 
 void writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -45,9 +41,8 @@ void prepareStreams() {
 }
 
 size_t readInput(char* into, size_t room) {
-    int from = answerFile >= 0 ? answerFile : STDIN_FILENO;
     for (;;) {
-        ssize_t got = read(from, into, room);
+        ssize_t got = read(STDIN_FILENO, into, room);
         if (got < 0 && errno == EINTR) continue;
         return got > 0 ? static_cast<size_t>(got) : 0;
     }
@@ -70,29 +65,6 @@ bool inputAndOutputOnConsole() {
 
 void dropConsoleInput() {
     if (isatty(STDIN_FILENO)) tcflush(STDIN_FILENO, TCIFLUSH);
-}
-
-int64_t openAnswerFile(std::string_view name) {
-    std::string path(name);
-    int fd;
-    do {
-        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return errno;
-    // A folder opens for reading, but gives no answers.
-    struct stat about;
-    if (fstat(fd, &about) == 0 && S_ISDIR(about.st_mode)) {
-        close(fd);
-        return -1;
-    }
-    answerFile = fd;
-    return 0;
-}
-
-void closeAnswerFile() {
-    if (answerFile < 0) return;
-    close(answerFile);
-    answerFile = -1;
 }
 
 bool inputOnConsole() {

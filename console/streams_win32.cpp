@@ -56,9 +56,6 @@ std::atomic<int> readerState{idle};
 // The console input that the handler types into; set before the handler is installed.
 HANDLE breakInput = INVALID_HANDLE_VALUE;
 
-// The answer file named on the command line, while it is read; read as a redirected file is.
-Input answerFile;
-
 // Whether the console window was opened for this program alone, as a double-click opens one,
 // rather than shared with a shell (cmd, PowerShell, a terminal) that stays when the program ends.
 bool ownWindow = false;
@@ -272,9 +269,6 @@ void waitInOwnWindow(std::string_view prompt) {
 }
 
 size_t readInput(char* into, size_t room) {
-    if (answerFile.handle != INVALID_HANDLE_VALUE) {
-        return room == 0 ? 0 : readFromFile(answerFile, into, room);
-    }
     Input& in = input();
     if (room == 0 || in.handle == INVALID_HANDLE_VALUE || in.handle == nullptr) return 0;
     return in.console ? readFromConsole(in, into, room) : readFromFile(in, into, room);
@@ -298,27 +292,6 @@ void dropConsoleInput() {
     dropConverted(in.text);
     in.midLine = false;
     FlushConsoleInputBuffer(in.handle);
-}
-
-int64_t openAnswerFile(std::string_view name) {
-    std::wstring path = toWide(name);
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        return -1;
-    }
-    // Shared for deletion too: replaying svar.txt renames the new answers over it at the end.
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return GetLastError();
-    answerFile.handle = file;
-    return 0;
-}
-
-void closeAnswerFile() {
-    if (answerFile.handle == INVALID_HANDLE_VALUE) return;
-    CloseHandle(answerFile.handle);
-    answerFile.handle = INVALID_HANDLE_VALUE;
 }
 
 bool inputOnConsole() {

@@ -9,6 +9,7 @@
 #include "console/streams.h"
 #include "dialogue/answers.h"
 #include "dialogue/entry.h"
+#include "dialogue/quiz_answers.h"
 #include "model/quiz.h"
 #include "output/save.h"
 
@@ -116,6 +117,7 @@ RunEnd failed(std::string_view error, ShowError showError, AnswerLog& log) {
 // answer for a person at a console; names an unfinished log that such a person may go on with.
 void prepareReading(LineReader& in, const RunStart& start) {
     in.fromFile = start.answerFile;
+    in.fileBytes = start.answerBytes;
     in.thenConsole = start.answerFile && start.atConsole;
     in.echo = start.answerFile && outputOnConsole();
     if (!start.answerFile && start.atConsole && outputOnConsole()) announceUnfinished();
@@ -131,13 +133,9 @@ void beginLog(LineReader& in, AnswerLog& log, const RunStart& start, std::string
     }
 }
 
-}  // namespace
-
-RunEnd runInterview(ShowError showError, const RunStart& start) {
-    LineReader in;
-    AnswerLog log;
-    prepareReading(in, start);
-
+// The banner, the warning and the consent. Only a plain "j" goes on; anything else, the end of
+// the input included, leaves everything as it was.
+bool askToBegin(LineReader& in, std::string_view& answer) {
     blank();
     say("QUIZ Konfigurator");
     blank();
@@ -145,10 +143,23 @@ RunEnd runInterview(ShowError showError, const RunStart& start) {
     say("i denne mappen, og dermed alle tidligere lagde spørsmål");
     blank();
     put("Fortsette? (j/n): ");
+    return readLine(in, answer) && matches(answer, 'j');
+}
+
+}  // namespace
+
+bool readQuizFrom(LineReader& in) {
     std::string_view answer;
-    // Only a plain "j" goes on; anything else, the end of the input included, leaves everything
-    // as it was.
-    if (!readLine(in, answer) || !matches(answer, 'j')) return {0, true};
+    return askToBegin(in, answer) && !askTitleAndQuestions(in);
+}
+
+RunEnd runInterview(ShowError showError, const RunStart& start) {
+    LineReader in;
+    AnswerLog log;
+    prepareReading(in, start);
+
+    std::string_view answer;
+    if (!askToBegin(in, answer)) return {0, true};
     beginLog(in, log, start, answer);
 
     try {
@@ -170,7 +181,12 @@ RunEnd runInterview(ShowError showError, const RunStart& start) {
         logAbandoned(log);
         return {1};
     }
-    logSaved(log);
+    if (start.atConsole) {
+        // The clean answers of what was saved, not the lines as typed: svar.txt is the quiz's
+        // own copy, to keep, to edit or to give back to the program.
+        logSaved(log, quizAnswers(quizTitle, qStore),
+                 inputAndOutputOnConsole() ? sayWaiting : nullptr);
+    }
     say("Spørsmålene er lagret. Ha det bra.");
     say("Trykk ENTER for å avslutte");
     readLine(in, answer);  // the author presses Enter; whatever comes, or nothing, ends the run

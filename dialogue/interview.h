@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/clock.h"
+#include "console/lines.h"
 
 // How a run ended. Why it failed, if it did, has been shown already (ShowError).
 struct RunEnd {
@@ -13,13 +14,15 @@ struct RunEnd {
 };
 
 // How the run began: whether a person types at a console, and then when; whether the answers
-// come first from a file named on the command line, opened already (console/streams.h), in whose
-// folder the run now is.
+// come first from a file named on the command line, in whose folder the run now is.
 struct RunStart {
     bool atConsole = false;  // standard input is a console
     LocalTime time{};
     bool answerFile = false;
     std::string answerFileName;  // its name in that folder
+    // What the reader takes from it: the file's bytes, or for a quiz file the answers that make
+    // the quiz (dialogue/quiz_answers.h).
+    std::string answerBytes;
 };
 
 // Shows the author an error line with this text, at once.
@@ -30,3 +33,8 @@ using ShowError = void (*)(std::string_view text);
 // dialogue. Every failure is shown through `showError` when it happens. A person typing at a
 // console has the answers kept as they are read (console/answer_log.h).
 RunEnd runInterview(ShowError showError, const RunStart& start = {});
+
+// Reads a whole quiz from `in`, as the dialogue would (its prompts included), into quizTitle and
+// qStore, and saves nothing. Returns whether the answers made one: the consent, and every
+// question up to the last "n". Throws std::bad_alloc when the quiz does not fit in memory.
+bool readQuizFrom(LineReader& in);

@@ -104,6 +104,11 @@ void abandonReplace(Replacement& file);
 // is tried again, with the same waits as the save's, and a read-only `to` is refused at once.
 Code renameOver(std::string_view from, std::string_view to);
 
+// Reads the whole file `name` into `bytes`: a file named on the command line, read at the start
+// and closed again, so that the run holds no file open that a save may want to replace. Returns 0,
+// the system's code, or isDirectory for a folder.
+Code readWhole(std::string_view name, std::string& bytes);
+
 // The system's message for a code, without a trailing line end.
 std::string describe(Code code);
 

@@ -105,6 +105,13 @@ Code renameOver(std::string_view from, std::string_view to) {
     return 0;
 }
 
+Code readWhole(std::string_view name, std::string& bytes) {
+    auto file = folder.find(std::string(name));
+    if (file == folder.end()) return ENOENT;
+    bytes = file->second;
+    return 0;
+}
+
 std::string describe(Code code) {
     if (code == memoryFileFailure) return "Input/output error";
     if (code == outOfMemory) return "Cannot allocate memory";

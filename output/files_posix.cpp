@@ -384,6 +384,27 @@ Code renameOver(std::string_view from, std::string_view to) {
     return rename(std::string(from).c_str(), std::string(to).c_str()) == 0 ? 0 : errno;
 }
 
+Code readWhole(std::string_view name, std::string& bytes) {
+    int fd;
+    do {
+        fd = open(std::string(name).c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return errno;
+    // A folder opens for reading, but gives no bytes.
+    struct stat about;
+    Code code = fstat(fd, &about) == 0 && S_ISDIR(about.st_mode) ? isDirectory : 0;
+    char piece[64 * 1024];
+    while (code == 0) {
+        ssize_t got = read(fd, piece, sizeof piece);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) code = errno;
+        if (got <= 0) break;
+        bytes.append(piece, static_cast<size_t>(got));
+    }
+    close(fd);
+    return code;
+}
+
 std::string describe(Code code) {
     return strerror(static_cast<int>(code));
 }

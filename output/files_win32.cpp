@@ -563,6 +563,34 @@ Code renameOver(std::string_view from, std::string_view to) {
     return moveOverWaiting(source.c_str(), target.c_str());
 }
 
+Code readWhole(std::string_view name, std::string& bytes) {
+    std::wstring path = toWide(name);
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return isDirectory;
+    }
+    // Shared with every other program, deletion included, for the moment it is read.
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return GetLastError();
+    Code code = 0;
+    char piece[64 * 1024];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(file, piece, sizeof piece, &got, nullptr)) {
+            // A pipe whose writer has gone has simply ended.
+            DWORD error = GetLastError();
+            if (error != ERROR_BROKEN_PIPE) code = error;
+            break;
+        }
+        if (got == 0) break;
+        bytes.append(piece, got);
+    }
+    CloseHandle(file);
+    return code;
+}
+
 std::string describe(Code code) {
     if (code > 0 && code <= 0xFFFFFFFF) {
         auto system = static_cast<DWORD>(code);

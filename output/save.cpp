@@ -93,6 +93,19 @@ void saveAll(files::Replacement (&replacements)[fileCount], Failure& failure) {
 
 }  // namespace
 
+files::Code saveText(std::string_view name, std::string_view bytes, files::WaitNotice notice) {
+    files::Replacement replacement;
+    files::beginSave(notice);
+    files::Code code = files::beginReplace(name, replacement);
+    if (!code) code = files::writeReplace(replacement, bytes);
+    if (!code) code = files::flushReplace(replacement);
+    files::CommitFailure failure;
+    if (!code) code = files::commitReplaces({&replacement, 1}, failure);
+    if (code) files::abandonReplace(replacement);
+    files::endSave();
+    return code;
+}
+
 std::optional<SaveFailure> saveToFile(files::WaitNotice notice) {
     files::Replacement replacements[fileCount];
     Failure failure;

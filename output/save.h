@@ -22,3 +22,7 @@ struct SaveFailure {
 // part-way. `notice` is told of each file that another program holds for a while (see
 // files::WaitNotice); nullptr for none.
 std::optional<SaveFailure> saveToFile(files::WaitNotice notice = nullptr);
+
+// Replaces the file `name` in the current folder with `bytes`, whole or not at all, as a file of
+// the quiz is replaced. Returns 0 or the code of the failure.
+files::Code saveText(std::string_view name, std::string_view bytes, files::WaitNotice notice);

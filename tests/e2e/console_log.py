@@ -2,7 +2,7 @@
 
 A person at a console has every line that the dialogue reads, from the "j" that begins the quiz
 to its last "n", kept in svar-uferdig-YYYY-MM-DD-HHMM.txt, each line ended by CR LF; once the quiz
-is saved that file becomes svar.txt."""
+is saved, svar.txt holds the answers that make the saved quiz, and the log is gone."""
 
 import os
 import re
@@ -19,8 +19,8 @@ def so_far(name) -> bytes:
 
 
 def stayed(name, reason) -> bytes:
-    """The line after a saved quiz whose log could not become svar.txt."""
-    return f"Svarene ligger i {name}: de kunne ikke flyttes til svar.txt ({reason}).\n".encode()
+    """The line after a saved quiz whose answers could not be written to svar.txt."""
+    return f"Svarene ligger i {name}: svar.txt kunne ikke skrives ({reason}).\n".encode()
 
 
 def not_kept(reason) -> bytes:
@@ -53,7 +53,7 @@ def at_console(exp: ref.Expected, answers, path):
     if exp.files is not None:
         assert exp.stdout.endswith(ref.FAREWELL)
         return (exp.stdout[:-len(ref.FAREWELL)] + SAVED + ref.FAREWELL,
-                {**exp.files, "svar.txt": logged})
+                {**exp.files, "svar.txt": exp.answers})
     names = unfinished_in(path)
     name = names[0] if len(names) == 1 else "svar-uferdig-(one file expected).txt"
     return exp.stdout + so_far(name), {name: logged}

@@ -351,6 +351,36 @@ def render_picture_list(records) -> bytes:
     return b"".join(rec.pic + b"\n" for rec in records)
 
 
+def answer_line(line: bytes) -> bytes:
+    """One line of an answer file: CR LF, but LF alone where CR LF would not fit the reader's
+    line limit (a line of 65,535 bytes)."""
+    return line + (b"\r\n" if len(line) < 65535 or line.endswith(b"\r") else b"\n")
+
+
+def answers_of(title: bytes, records) -> bytes:
+    """The answer lines that make exactly this quiz: what svar.txt holds once it is saved."""
+    lines = [b"j", title]
+    for i, rec in enumerate(records or [Record(b"")]):
+        if i:
+            lines.append(b"j")
+        lines.append(rec.qType)
+        if rec.qType in (b"s", b"m", b"t"):
+            lines += [rec.theQ, *rec.alts, b"."]
+        if rec.qType == b"s":
+            lines += [b"r" if right else b"f" for right in rec.answers]
+            lines += [str(p).encode() for p, right in zip(rec.points, rec.answers) if right]
+            lines += [rec.rKomm, rec.fKomm, rec.pic, str(rec.apl).encode()]
+        elif rec.qType == b"m":
+            lines += [b"r" if right else b"f" for right in rec.answers]
+            lines += [str(p).encode() for p in rec.points]
+            lines += [str(t).encode() for t in rec.thresh[1:]] + [b"."]
+            lines += [*rec.mKomm, rec.pic, str(rec.apl).encode()]
+        elif rec.qType == b"t":
+            lines += [str(rec.points[0]).encode(), rec.rKomm, rec.fKomm, rec.pic]
+    lines.append(b"n")
+    return b"".join(answer_line(line) for line in lines)
+
+
 @dataclass
 class Expected:
     stdout: bytes
@@ -358,6 +388,7 @@ class Expected:
     error: str = None       # the error line without its time stamp and line feed
     files: dict = None      # {"config.js": bytes, "bildeliste.txt": bytes}, None: untouched
     waits: list = None      # the length of the output that stands before each read
+    answers: bytes = None   # a finished quiz's own answers (answers_of)
 
 
 def run(data: bytes) -> Expected:
@@ -375,4 +406,5 @@ def run(data: bytes) -> Expected:
     dialogue.read()  # Enter, or whatever comes
     files = {"config.js": render_config(title, records),
              "bildeliste.txt": render_picture_list(records)}
-    return Expected(bytes(dialogue.out), 0, None, files, dialogue.waits)
+    return Expected(bytes(dialogue.out), 0, None, files, dialogue.waits,
+                    answers_of(title, records))

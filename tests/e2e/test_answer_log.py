@@ -168,7 +168,7 @@ def killed_and_resumed(ctx):
         screen = screen[:-len(ref.FAREWELL)] + ref.FAREWELL  # the notice stands before it
         term = Terminal(ctx, elsewhere.path, [folder.join(unfinished)])
         type_session(term, screen, waits, killed_after, len(TYPED))
-        expect(compare(term.end(), screen, 0, None, {}, {**EXPECTED.files, "svar.txt": WHOLE_LOG},
+        expect(compare(term.end(), screen, 0, None, {}, {**EXPECTED.files, "svar.txt": EXPECTED.answers},
                        folder), "resumed:")
         expect(compare(Result(b"", b"", 0), folder=elsewhere), "the starting folder:")
 
@@ -177,7 +177,7 @@ def killed_and_resumed(ctx):
             shutil.copy(folder.join("svar.txt"), again.join("svar.txt"))
             with open(again.join("svar.txt"), "rb") as answers:
                 replayed = run(ctx, again.path, stdin=answers)
-            expect(compare(replayed, None, 0, None, {"svar.txt": ("file", WHOLE_LOG)},
+            expect(compare(replayed, None, 0, None, {"svar.txt": ("file", EXPECTED.answers)},
                            {n: d for n, d in EXPECTED.files.items()}, again), "replayed:")
 
 
@@ -221,18 +221,18 @@ def retried_save(ctx):
         result = term.end()
         result.stderr = b""  # the one error line of the failed save is checked elsewhere
         expect(compare(result, screen, 0, None, {},
-                       {**exp.files, "svar.txt": log.log_of(answers)}, folder))
+                       {**exp.files, "svar.txt": exp.answers}, folder))
         with open(folder.join("svar.txt"), "rb") as kept:
             replayed = run(ctx, folder.path, stdin=kept)
-        expect(compare(replayed, exp.stdout, 0, None, None, None), "replayed:")
+        expect(compare(replayed, ref.run(exp.answers).stdout, 0, None, None, None), "replayed:")
         expect(compare(Result(b"", b"", 0), folder=folder,
-                       after={**exp.files, "svar.txt": log.log_of(answers)}), "replayed:")
+                       after={**exp.files, "svar.txt": exp.answers}), "replayed:")
 
 
 @case("answer-log/folder-that-takes-no-new-file", linux_only=True)
 def no_new_file(ctx):
-    """The folder may not be written, its files may: no log, one line that says so, and the
-    quiz saved as always (in place)."""
+    """The folder may not be written, its files may: no log, one line that says so, the quiz
+    saved as always (in place), and one line that svar.txt could not be made."""
     nobody = as_user(ctx, NOBODY)
     with Folder() as folder:
         for name, data in OLD_FILES.items():
@@ -257,7 +257,10 @@ def no_new_file(ctx):
             if stamp not in match.group(0).decode():
                 problems.append(f"the name is not of the start ({stamp}): {match.group(0)!r}")
             result.stdout = got[:notice_at] + got[match.end():]
-        problems += compare(result, EXPECTED.stdout, 0, None, {}, EXPECTED.files, folder)
+        # Nor can svar.txt be made there, and the line before the farewell says so.
+        screen = (EXPECTED.stdout[:-len(ref.FAREWELL)]
+                  + b"svar.txt kunne ikke skrives (Permission denied).\n" + ref.FAREWELL)
+        problems += compare(result, screen, 0, None, {}, EXPECTED.files, folder)
         expect(problems)
 
 
@@ -274,7 +277,7 @@ def saved_log_is_folder(ctx):
         result = term.end()
         names = log.unfinished_in(folder.path)
         name = names[0] if names else "(none)"
-        screen = (EXPECTED.stdout[:-len(ref.FAREWELL)] + log.stayed(name, "Is a directory")
+        screen = (EXPECTED.stdout[:-len(ref.FAREWELL)] + log.stayed(name, "is a directory")
                   + ref.FAREWELL)
         expect(compare(result, screen, 0, None, before, {**EXPECTED.files, name: WHOLE_LOG},
                        folder))
@@ -311,7 +314,7 @@ def project_version():
         return re.search(r"project\(quizkonfig VERSION (\S+)", f.read()).group(1)
 
 
-USAGE = "Bruk: quizkonfig [SVARFIL]   (quizkonfig --help forteller mer)\n"
+USAGE = "Bruk: quizkonfig [FIL]   (quizkonfig --help forteller mer)\n"
 
 # arguments -> (status, stdout, stderr); a compiled pattern is matched, bytes compared.
 ARGUMENTS = {
@@ -320,8 +323,8 @@ ARGUMENTS = {
     "two-files": (["a.txt", "b.txt"], 2, b"",
                   f"quizkonfig: for mange argumenter\n{USAGE}".encode()),
     "unknown-option": (["-x"], 2, b"", f"quizkonfig: ukjent valg -x\n{USAGE}".encode()),
-    "help": (["--help"], 0, re.compile(rb"Bruk: quizkonfig \[SVARFIL\]\n\n(.+\n|\n)+"), b""),
-    "h": (["-h"], 0, re.compile(rb"Bruk: quizkonfig \[SVARFIL\]\n\n(.+\n|\n)+"), b""),
+    "help": (["--help"], 0, re.compile(rb"Bruk: quizkonfig \[FIL\]\n       quizkonfig --svar FIL\n\n(.+\n|\n)+"), b""),
+    "h": (["-h"], 0, re.compile(rb"Bruk: quizkonfig \[FIL\]\n       quizkonfig --svar FIL\n\n(.+\n|\n)+"), b""),
     "version": (["--version"], 0, None, b""),
 }
 

@@ -232,7 +232,7 @@ def retry_at_terminal(ctx, ahead, answers):
         unfinished = console_log.unfinished_in(folder.path)
         if saved:
             want_stdout += console_log.SAVED + ref.FAREWELL
-            kept = {"svar.txt": logged}
+            kept = {"svar.txt": ref.run(dialogue).answers}
         else:
             name = unfinished[0] if len(unfinished) == 1 else "(one unfinished log expected)"
             want_stdout += (b"\n" + NOTHING_SAVED if last is None else

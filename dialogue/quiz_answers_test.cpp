@@ -1,0 +1,99 @@
+#include "dialogue/quiz_answers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/output.h"
+#include "console/streams_memory.h"
+#include "dialogue/interview.h"
+#include "output/files_memory.h"
+#include "output/read_quiz.h"
+#include "output/render.h"
+
+namespace {
+
+// The answers of a quiz, as one string with "|" for each line end, for a readable expectation.
+std::string lines(const std::string& answers) {
+    std::string shown;
+    for (size_t i = 0; i < answers.size(); ++i) {
+        if (answers.compare(i, 2, "\r\n") == 0) {
+            shown += '|';
+            ++i;
+        } else if (answers[i] == '\n') {
+            shown += "<LF>|";
+        } else {
+            shown += answers[i];
+        }
+    }
+    return shown;
+}
+
+const std::string quizFile =
+    "let myTitle = \"Geografi\";\n"
+    "let theQuestions = [];\n"
+    R"(theQuestions.push(new Question("Hovedstaden i Norge?", ["Bergen", "Oslo", "Trondheim"], "single", [false, true, false], [0, 5, 0], "Riktig!", "Feil.", "", 3));)"
+    "\n"
+    R"(theQuestions.push(new Question("Hvilke er primtall?", ["2", "4", "7"], "multiple", [true, false, true], [2, -1, 2], "", "", "tall.png", 3, [0, 2, 4], ["Svakt", "Bra", "Perfekt"]));)"
+    "\n"
+    R"(theQuestions.push(new Question("Sverige?", [], "text", ["Stockholm", ""], [5], "Ja!", "Nei.\r", ""));)"
+    "\n";
+
+// Each kind gives the lines that its steps read, and only those: no points for a wrong
+// alternative of a single-choice question, no first threshold, a comment ending in CR kept.
+TEST(QuizAnswers, TheLinesOfEachKind) {
+    QuizRead quiz = readQuiz(quizFile);
+    ASSERT_EQ(quiz.error, "");
+    EXPECT_EQ(lines(quizAnswers(quiz.title, quiz.questions)),
+              "j|Geografi|"
+              "s|Hovedstaden i Norge?|Bergen|Oslo|Trondheim|.|f|r|f|5|Riktig!|Feil.||3|j|"
+              "m|Hvilke er primtall?|2|4|7|.|r|f|r|2|-1|2|2|4|.|Svakt|Bra|Perfekt|tall.png|3|j|"
+              "t|Sverige?|Stockholm||.|5|Ja!|Nei.\r||n|");
+
+    // Without a question the dialogue still asks for one: one of an unknown kind.
+    std::vector<quizSpm> none;
+    EXPECT_EQ(lines(quizAnswers(keepText("T"), none)), "j|T||n|");
+    std::vector<quizSpm> unknown{{.qType = keepText("x\r")}};
+    EXPECT_EQ(lines(quizAnswers(keepText("T"), unknown)), "j|T|x\r|n|");
+}
+
+// The longest line the reader takes has no room for CR LF, and gets LF alone.
+TEST(QuizAnswers, TheLongestLineEndsInALineFeed) {
+    std::string out;
+    appendAnswerLine(out, std::string(longestAnswerLine, 'a'));
+    EXPECT_EQ(out, std::string(longestAnswerLine, 'a') + "\n");
+    out.clear();
+    appendAnswerLine(out, std::string(longestAnswerLine - 1, 'a'));
+    EXPECT_EQ(out, std::string(longestAnswerLine - 1, 'a') + "\r\n");
+}
+
+// The answers, given to the dialogue, make the same config.js again, and the picture list of
+// its questions.
+TEST(QuizAnswers, ReplayToTheSameFiles) {
+    const std::string longTitle(longestAnswerLine, 't');
+    std::string header;
+    renderHeader(header, longTitle);
+    for (const std::string& file :
+         {quizFile, header, header + quizFile.substr(quizFile.find('\n', 30) + 1)}) {
+        QuizRead quiz = readQuiz(file);
+        ASSERT_EQ(quiz.error, "");
+        std::string answers = quizAnswers(quiz.title, quiz.questions);
+        std::string pictures;
+        for (const quizSpm& q : quiz.questions)
+            pictures.append(q.pic).push_back('\n');
+        if (quiz.questions.empty()) pictures.assign(1, '\n');
+        resetQuiz();  // the quiz read is gone from here on
+        memoryFiles().clear();
+        useMemoryInput(answers + "\n", 7);
+        RunEnd end = runInterview([](std::string_view) {});
+        flushOutput();
+        EXPECT_EQ(end.status, 0);
+        EXPECT_EQ(memoryFiles()["config.js"], file);
+        EXPECT_EQ(memoryFiles()["bildeliste.txt"], pictures);
+    }
+    memoryOutput().clear();
+    resetQuiz();
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+// Reading config.js back: the title and the question records that its lines were rendered from.
+//
+// A quiz file is read strictly in the form that render.h writes (two header lines, then one
+// statement line per question), so that what is accepted is a quiz that the dialogue could have
+// made, and its answers (dialogue/quiz_answers.h) make it again byte for byte. A line may end in
+// CR LF as well as LF, as an editor may have saved it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/quiz.h"
+
+// Whether `text` (the file's text, a byte-order mark or UTF-16 already read as UTF-8) is a quiz
+// file rather than a file of answers: its first line starts as the title line of config.js does.
+bool isQuizFile(std::string_view text);
+
+struct QuizRead {
+    Text title;
+    std::vector<quizSpm> questions;  // of the kinds "s", "m" and "t" only, as config.js holds
+    // When the file is not a quiz that the dialogue could have made: the line (from 1) where that
+    // shows, and what is wrong there in a few Norwegian words; 0 and empty when it is one.
+    size_t errorLine = 0;
+    std::string error;
+};
+
+// Reads a whole quiz file. Texts and lists are kept in the quiz's memory (keepText).
+QuizRead readQuiz(std::string_view text);
