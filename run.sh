@@ -24,4 +24,4 @@ if ! (cd "$here" && cmake --preset app && cmake --build --preset app) >"$log" 2>
   exit 1
 fi
 rm -f "$log"
-exec "$program"
+exec "$program" "$@"
