@@ -41,6 +41,27 @@ InputForm inputForm(std::string_view start, bool sourceDone) {
     return InputForm::plain;
 }
 
+bool endsInsideLine(std::string_view start, std::string_view end, uint64_t size) {
+    std::string_view feed = "\n";
+    size_t mark = 0;
+    switch (inputForm(start, true)) {
+        case InputForm::utf8Marked:
+            mark = 3;
+            break;
+        case InputForm::utf16le:
+            feed = {"\n\0", 2};
+            mark = 2;
+            break;
+        case InputForm::utf16be:
+            feed = {"\0\n", 2};
+            mark = 2;
+            break;
+        default:
+            break;
+    }
+    return size > mark && !end.ends_with(feed);
+}
+
 namespace {
 
 // Hands out up to `room` bytes of converted UTF-16 input. Returns 0 once the input has ended.
@@ -85,7 +106,9 @@ void settleForm(LineReader& in) {
 // The answer file has been read: the reader starts afresh on standard input, a console.
 void goOnAtConsole(LineReader& in) {
     closeAnswerFile();
+    if (in.log != nullptr && in.sourceDone) answerFileDone(*in.log);
     in.fromFile = false;
+    in.dropCutLine = false;
     in.begin = in.end = 0;
     in.sourceDone = false;
     in.stop = InputStop::reading;
@@ -122,6 +145,11 @@ bool readLine(LineReader& in, std::string_view& line) {
         CutResult cut = cutLine(pending, in.sourceDone);
         switch (cut.kind) {
             case Cut::line:
+                if (in.dropCutLine && in.sourceDone && pending.back() != '\n' &&
+                    cut.consumed == pending.size()) {
+                    in.begin = in.end;
+                    break;
+                }
                 line = pending.substr(0, cut.length);
                 in.begin += cut.consumed;
                 if (in.fromFile || in.log != nullptr) handOut(in, line);

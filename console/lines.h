@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,6 +48,11 @@ enum class InputForm {
 // The form of an input that starts with `start`; `sourceDone` when nothing more will come.
 InputForm inputForm(std::string_view start, bool sourceDone);
 
+// Whether a file of `size` bytes that starts with `start` (its first three bytes, or all of a
+// shorter file) and ends with `end` (its last two) stops inside a line: it holds a line and has
+// no line feed after its last one, in the form that its mark gives.
+bool endsInsideLine(std::string_view start, std::string_view end, uint64_t size);
+
 // UTF-16 input on its way to the line reader.
 struct Utf16Input {
     Utf16Bytes bytes;
@@ -74,6 +80,9 @@ struct LineReader {
     bool fromFile = false;     // the lines come from that file
     bool thenConsole = false;  // when it ends, the dialogue goes on at the console
     bool echo = false;         // each line from it is shown after its prompt, as if typed
+    // A last line of the file without its line end is not handed out: in an unfinished log it
+    // is what a run that was cut off (a power cut, a crash) wrote of a line, not an answer.
+    bool dropCutLine = false;
     // Where every line handed out is kept for a person at a console, or null.
     AnswerLog* log = nullptr;
 };

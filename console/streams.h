@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 // Readies the streams for the run; called once, first thing in main.
@@ -55,6 +56,10 @@ int64_t openAnswerFile(std::string_view name);
 
 // Closes the answer file: readInput reads standard input again, from its start.
 void closeAnswerFile();
+
+// Whether the answer file, open and not yet read, stops inside a line (endsInsideLine in
+// console/lines.h): what a run cut off in the middle of a write leaves of its log.
+bool answerFileEndsInsideLine();
 
 // Whether standard input, or standard output, is a console (a terminal).
 bool inputOnConsole();

@@ -83,6 +83,9 @@ int64_t openAnswerFile(std::string_view) {
     return -1;
 }
 void closeAnswerFile() {}
+bool answerFileEndsInsideLine() {
+    return false;
+}
 bool inputOnConsole() {
     return false;
 }

@@ -3,10 +3,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <string>
 
+#include "console/lines.h"
 #include "console/streams.h"
 
 namespace {
@@ -93,6 +95,20 @@ void closeAnswerFile() {
     if (answerFile < 0) return;
     close(answerFile);
     answerFile = -1;
+}
+
+bool answerFileEndsInsideLine() {
+    struct stat about;
+    if (answerFile < 0 || fstat(answerFile, &about) != 0 || !S_ISREG(about.st_mode)) return false;
+    auto size = static_cast<uint64_t>(about.st_size);
+    // Read where they are, without moving the position that readInput reads from.
+    char start[3], end[2];
+    ssize_t startGot = pread(answerFile, start, std::min<uint64_t>(size, sizeof start), 0);
+    off_t endAt = static_cast<off_t>(size - std::min<uint64_t>(size, sizeof end));
+    ssize_t endGot = pread(answerFile, end, std::min<uint64_t>(size, sizeof end), endAt);
+    if (startGot < 0 || endGot < 0) return false;
+    return endsInsideLine({start, static_cast<size_t>(startGot)},
+                          {end, static_cast<size_t>(endGot)}, size);
 }
 
 bool inputOnConsole() {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <string>
 
+#include "console/lines.h"
 #include "console/streams.h"
 #include "console/utf16.h"
 #include "output/wide_win32.h"
@@ -319,6 +320,28 @@ void closeAnswerFile() {
     if (answerFile.handle == INVALID_HANDLE_VALUE) return;
     CloseHandle(answerFile.handle);
     answerFile.handle = INVALID_HANDLE_VALUE;
+}
+
+bool answerFileEndsInsideLine() {
+    HANDLE file = answerFile.handle;
+    LARGE_INTEGER size;
+    if (file == INVALID_HANDLE_VALUE || !GetFileSizeEx(file, &size)) return false;
+    auto total = static_cast<uint64_t>(size.QuadPart);
+    auto readAt = [&](uint64_t at, char* into, DWORD count) -> DWORD {
+        OVERLAPPED where = {};
+        where.Offset = static_cast<DWORD>(at);
+        where.OffsetHigh = static_cast<DWORD>(at >> 32);
+        DWORD got = 0;
+        return ReadFile(file, into, count, &got, &where) ? got : 0;
+    };
+    char start[3], end[2];
+    DWORD startGot = readAt(0, start, static_cast<DWORD>(std::min<uint64_t>(total, sizeof start)));
+    DWORD endCount = static_cast<DWORD>(std::min<uint64_t>(total, sizeof end));
+    DWORD endGot = readAt(total - endCount, end, endCount);
+    // A read at an offset moves the file's position: readInput starts from the beginning.
+    LARGE_INTEGER first = {};
+    SetFilePointerEx(file, first, nullptr, FILE_BEGIN);
+    return endsInsideLine({start, startGot}, {end, endGot}, total);
 }
 
 bool inputOnConsole() {
