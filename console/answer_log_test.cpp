@@ -89,7 +89,7 @@ TEST(AnswerLog, EveryLineKeptReadsBack) {
     } cases[] = {
         {"", "\r\n"},
         {"Oslo", "\r\n"},
-        {"Bra!\r", "\r\n"},                   // a line that itself ends in CR
+        {"Bra!\r", "\r\n"},                       // a line that itself ends in CR
         {std::string(longest - 1, 'x'), "\r\n"},  // the longest that takes CR LF
         {std::string(longest, 'x'), "\n"},
         {std::string(longest - 2, 'x') + "\r", "\r\n"},

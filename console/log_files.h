@@ -43,7 +43,8 @@ void close(intptr_t& handle);
 void remove(std::string_view name);
 
 // The names of the files in the current folder whose names start with `prefix` and end with
-// `suffix` (whatever the case of their letters, where namesIgnoreCase), with the time each was last written (any scale; later is larger).
+// `suffix` (whatever the case of their letters, where namesIgnoreCase), with the time each was last
+// written (any scale; later is larger).
 struct Found {
     std::string name;
     int64_t written = 0;
