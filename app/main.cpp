@@ -20,6 +20,10 @@
 namespace {
 
 constexpr std::string_view waitPrompt = "Trykk ENTER for å avslutte\n";
+// Two files dropped on the program at once: a window of its own would close on the usage text
+// before anybody had read it.
+constexpr std::string_view oneFilePrompt =
+    "Dra bare én fil om gangen over quizkonfig.exe.\nTrykk ENTER for å avslutte\n";
 
 // Every error line of the run: on standard error, after what the dialogue has printed so far.
 void showErrorLine(std::string_view text) {
@@ -124,6 +128,7 @@ int main(int argc, char** argv) {
             return 0;
         case Command::usage:
             writeError(usageText(command.problem));
+            waitInOwnWindow(oneFilePrompt);
             return 2;
         case Command::answers:
             return printAnswers(command.file);

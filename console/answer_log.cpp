@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "console/lines.h"
 #include "console/output.h"
 #include "output/save.h"
 
@@ -24,6 +25,16 @@ std::string failure(std::string_view operation, std::string_view name, logfiles:
     return text;
 }
 
+// The letters of a name as a system that ignores their case compares them; the names looked for
+// are ASCII.
+std::string foldCase(std::string_view text) {
+    std::string folded(text);
+    for (char& c : folded) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return folded;
+}
+
 void notKept(std::string_view why) {
     put("Svarene blir ikke tatt vare på i en fil underveis (");
     put(why);
@@ -42,7 +53,19 @@ std::string unfinishedLogName(const LocalTime& start, int attempt) {
     return name.append(suffix);
 }
 
-bool isUnfinishedLogName(std::string_view name) {
+std::string loggedLine(std::string_view line) {
+    std::string bytes;
+    bytes.reserve(line.size() + 2);
+    bytes.append(line);
+    // A line of lineLimit - 1 bytes is the longest that the reader takes, with LF alone.
+    if (line.size() + 2 <= lineLimit) bytes.push_back('\r');
+    bytes.push_back('\n');
+    return bytes;
+}
+
+bool isUnfinishedLogName(std::string_view given, bool ignoreCase) {
+    std::string folded = ignoreCase ? foldCase(given) : std::string();
+    std::string_view name = ignoreCase ? std::string_view(folded) : given;
     if (!name.starts_with(prefix) || !name.ends_with(suffix)) return false;
     std::string_view stamp =
         name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
@@ -58,10 +81,12 @@ bool isUnfinishedLogName(std::string_view name) {
     return attempt.empty() || (attempt[0] == '-' && allDigits(attempt.substr(1)));
 }
 
-std::string newestUnfinished(const std::vector<logfiles::Found>& found) {
+std::string newestUnfinished(const std::vector<logfiles::Found>& found, bool ignoreCase) {
     const logfiles::Found* newest = nullptr;
     for (const logfiles::Found& each : found) {
-        if (!isUnfinishedLogName(each.name)) continue;
+        // A log that another run still writes is that run's: offered here, resumed and
+        // removed, it would lose what that run's author types from then on.
+        if (each.inUse || !isUnfinishedLogName(each.name, ignoreCase)) continue;
         if (newest == nullptr || each.written > newest->written ||
             (each.written == newest->written && each.name > newest->name)) {
             newest = &each;
@@ -91,29 +116,51 @@ void startLog(AnswerLog& log, const LocalTime& start, std::string_view firstLine
     keepAnswer(log, firstLine);
 }
 
+void resumeFrom(AnswerLog& log, std::string_view answerFile) {
+    if (!isUnfinishedLogName(answerFile, logfiles::namesIgnoreCase)) return;
+    // Another run's live log may be read, but it stays: that run goes on writing it.
+    if (logfiles::inUse(answerFile)) return;
+    log.resumed = answerFile;
+}
+
+void answerFileDone(AnswerLog& log) {
+    if (log.resumed.empty() || !log.keeping) return;
+    // Until its lines are on the disk in this log, the resumed log is their only copy there.
+    if (logfiles::sync(log.handle)) return;
+    logfiles::remove(log.resumed);
+    log.resumed.clear();
+}
+
 void keepAnswer(AnswerLog& log, std::string_view line) {
     if (!log.keeping) return;
-    std::string bytes;
-    bytes.reserve(line.size() + 2);
-    bytes.append(line).append("\r\n");
+    std::string bytes = loggedLine(line);
     if (logfiles::Code code = files::writeAll(log.handle, bytes)) {
+        // A write that failed part-way (a full disk, a file-size limit) left the start of the
+        // line: replayed, that start would be an answer that nobody gave.
+        logfiles::cutBack(log.handle, log.length);
         notKept(failure("write", log.name, code));
         logfiles::close(log.handle);
         log.keeping = false;
         // What it holds is the start of the answers, but no more than that: it is not named
         // as their place.
         log.name.clear();
+        return;
     }
+    log.length += bytes.size();
 }
 
 void stopLog(AnswerLog& log) {
     if (!log.keeping) return;
+    // svar.txt is to replace the previous one only with answers that are on the disk; and the
+    // quiz's last line may have come from the resumed log, which goes once they are.
+    answerFileDone(log);
+    if (log.resumed.empty()) logfiles::sync(log.handle);
     log.keeping = false;
-    // svar.txt is to replace the previous one only with answers that are on the disk.
-    logfiles::finish(log.handle);
 }
 
 void logSaved(AnswerLog& log, std::string_view answers, files::WaitNotice notice) {
+    // Closed first: on Windows a held log cannot be removed, nor its lines read by another run.
+    logfiles::close(log.handle);
     if (logfiles::Code code = saveText(savedLogName, answers, notice)) {
         if (!log.name.empty()) {
             put("Svarene ligger i ");
@@ -134,7 +181,8 @@ void logSaved(AnswerLog& log, std::string_view answers, files::WaitNotice notice
     say(".");
 }
 
-void logAbandoned(const AnswerLog& log) {
+void logAbandoned(AnswerLog& log) {
+    logfiles::close(log.handle);
     if (log.name.empty()) return;
     put("Svarene så langt ligger i ");
     put(log.name);
@@ -142,7 +190,8 @@ void logAbandoned(const AnswerLog& log) {
 }
 
 void announceUnfinished() {
-    std::string newest = newestUnfinished(logfiles::findFiles(prefix, suffix));
+    std::string newest =
+        newestUnfinished(logfiles::findFiles(prefix, suffix), logfiles::namesIgnoreCase);
     if (newest.empty()) return;
     put("Svarene fra en quiz som ikke ble ferdig, ligger i ");
     put(newest);

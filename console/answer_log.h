@@ -8,6 +8,9 @@
 // so a line that itself ends in a carriage return comes back whole. Once the quiz is saved, the
 // answers of the saved quiz (dialogue/quiz_answers.h) go to svar.txt beside it, and the log goes.
 //
+// While a run writes its log, the log is held (console/log_files.h): another run never names,
+// offers or removes it. A line is in it whole or not at all.
+//
 // The log never stops or changes the dialogue: when it cannot be written, one line says so and
 // the interview goes on without it.
 #pragma once
@@ -24,24 +27,39 @@
 constexpr std::string_view savedLogName = "svar.txt";
 
 struct AnswerLog {
-    intptr_t handle = -1;
+    intptr_t handle = -1;  // open, and so held, from its creation to the end of the run
     std::string name;      // the unfinished log, from its creation on; empty if there is none
     bool keeping = false;  // lines read go to it
-    // The unfinished log of an earlier run that this run's answer file was: once this quiz is
-    // saved, its lines are in svar.txt and it goes.
+    uint64_t length = 0;   // the bytes of the whole lines written to it
+    // The unfinished log of an earlier run that this run's answer file was: once its lines are
+    // in this log, and on the disk, it goes.
     std::string resumed;
 };
+
+// The bytes that keep `line`: the line and CR LF, or LF alone for a line so long that CR LF
+// would take it past the reader's line limit (console/lines.h), which such a line reaches with
+// LF. Either way the reader gives back exactly `line`.
+std::string loggedLine(std::string_view line);
 
 // "svar-uferdig-2026-12-15-1432.txt" for the first attempt; "svar-uferdig-2026-12-15-1432-2.txt"
 // for the second, and so on.
 std::string unfinishedLogName(const LocalTime& start, int attempt);
 
-// Whether `name` is one that unfinishedLogName gives.
-bool isUnfinishedLogName(std::string_view name);
+// Whether `name` is one that unfinishedLogName gives; `ignoreCase` where the system's names are
+// the same whatever the case of their letters (logfiles::namesIgnoreCase).
+bool isUnfinishedLogName(std::string_view name, bool ignoreCase);
 
 // Of the files found, the unfinished log written last (of two written at the same time, the
-// greater name); empty if none of them is one.
-std::string newestUnfinished(const std::vector<logfiles::Found>& found);
+// greater name) that no other run is writing; empty if there is none.
+std::string newestUnfinished(const std::vector<logfiles::Found>& found, bool ignoreCase);
+
+// This run's answer file is `answerFile` (a name in the current folder): if it is an unfinished
+// log that no other run is writing, it is the one that this log takes over.
+void resumeFrom(AnswerLog& log, std::string_view answerFile);
+
+// The answer file has been read to its end, every line of it kept: once that is on the disk, the
+// log that it was (resumeFrom) is removed, so that one unfinished log stands for the quiz.
+void answerFileDone(AnswerLog& log);
 
 // Creates the log under the first free name for `start` and keeps `firstLine` in it, the "j"
 // that began the quiz. If no log can be created, one line on standard output says so.
@@ -52,7 +70,8 @@ void startLog(AnswerLog& log, const LocalTime& start, std::string_view firstLine
 void keepAnswer(AnswerLog& log, std::string_view line);
 
 // No more lines are kept (the answers after the quiz's last "n" are not part of it); the log is
-// sent to the disk and closed.
+// sent to the disk, and stays open (held) until logSaved or logAbandoned. Its lines are all in it
+// now, so a log that it resumed goes (answerFileDone).
 void stopLog(AnswerLog& log);
 
 // After the quiz is saved: replaces svar.txt with `answers`, the answers of the saved quiz, then
@@ -61,9 +80,9 @@ void stopLog(AnswerLog& log);
 // `notice` is told of a svar.txt that another program holds for a while.
 void logSaved(AnswerLog& log, std::string_view answers, files::WaitNotice notice);
 
-// After a run that ended without saving: says which file holds its answers.
-void logAbandoned(const AnswerLog& log);
+// After a run that ended without saving: closes the log and says which file holds its answers.
+void logAbandoned(AnswerLog& log);
 
-// Before the banner: names the newest unfinished log in the current folder, if there is one,
-// and how to go on with it.
+// Before the banner: names the newest unfinished log in the current folder that no other run is
+// writing, if there is one, and how to go on with it.
 void announceUnfinished();

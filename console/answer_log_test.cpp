@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "console/lines.h"
+
 namespace {
 
 // The name carries the local time of the start, padded, and a try number from the second try on;
@@ -14,43 +16,94 @@ TEST(AnswerLog, NamesAndTheirForm) {
     EXPECT_EQ(unfinishedLogName(start, 2), "svar-uferdig-2026-03-05-0907-2.txt");
     EXPECT_EQ(unfinishedLogName(start, 12), "svar-uferdig-2026-03-05-0907-12.txt");
 
+    // Where names ignore case (Windows), a log renamed in capitals is the same file to the
+    // system, and so to the program; elsewhere it is another file.
     const struct {
         const char* name;
         bool unfinished;
+        bool ignoringCase;
     } cases[] = {
-        {"svar-uferdig-2026-12-15-1432.txt", true},
-        {"svar-uferdig-2026-12-15-1432-3.txt", true},
-        {"svar.txt", false},
-        {"svar-uferdig-2026-12-15-143.txt", false},
-        {"svar-uferdig-2026-12-15-1432-.txt", false},
-        {"svar-uferdig-2026-12-15-1432-x.txt", false},
-        {"svar-uferdig-2026-12-15-1432.txt.bak", false},
-        {"svar-uferdig-2026_12-15-1432.txt", false},
-        {"Svar-uferdig-2026-12-15-1432.txt", false},
-        {"svar-uferdig-kopi.txt", false},
+        {"svar-uferdig-2026-12-15-1432.txt", true, true},
+        {"svar-uferdig-2026-12-15-1432-3.txt", true, true},
+        {"svar.txt", false, false},
+        {"svar-uferdig-2026-12-15-143.txt", false, false},
+        {"svar-uferdig-2026-12-15-1432-.txt", false, false},
+        {"svar-uferdig-2026-12-15-1432-x.txt", false, false},
+        {"svar-uferdig-2026-12-15-1432.txt.bak", false, false},
+        {"svar-uferdig-2026_12-15-1432.txt", false, false},
+        {"Svar-uferdig-2026-12-15-1432.txt", false, true},
+        {"SVAR-UFERDIG-2026-12-15-1432-2.TXT", false, true},
+        {"svar-uferdig-2026-12-15-1432.Txt", false, true},
+        {"SVAR-UFERDIG-KOPI.TXT", false, false},
+        {"svar-uferdig-kopi.txt", false, false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(isUnfinishedLogName(c.name), c.unfinished) << c.name;
+    for (const auto& c : cases) {
+        EXPECT_EQ(isUnfinishedLogName(c.name, false), c.unfinished) << c.name;
+        EXPECT_EQ(isUnfinishedLogName(c.name, true), c.ignoringCase) << c.name;
+    }
     // Every name that the program gives is one that it recognises again.
     for (int attempt : {1, 2, 10, 100}) {
         std::string name = unfinishedLogName({2026, 12, 31, 23, 59, 59}, attempt);
-        EXPECT_TRUE(isUnfinishedLogName(name)) << name;
+        EXPECT_TRUE(isUnfinishedLogName(name, false)) << name;
+        EXPECT_TRUE(isUnfinishedLogName(name, true)) << name;
     }
 }
 
 // The newest is the one written last, whatever its name says; a tie goes to the greater name,
-// and files of other forms are never named.
+// files of other forms are never named, and neither is a log that another run still writes.
 TEST(AnswerLog, NewestUnfinished) {
-    EXPECT_EQ(newestUnfinished({}), "");
-    EXPECT_EQ(newestUnfinished({{"svar.txt", 90}, {"svar-uferdig-kopi.txt", 80}}), "");
+    EXPECT_EQ(newestUnfinished({}, false), "");
+    EXPECT_EQ(newestUnfinished({{"svar.txt", 90}, {"svar-uferdig-kopi.txt", 80}}, false), "");
     EXPECT_EQ(newestUnfinished({{"svar-uferdig-2026-12-15-1432.txt", 20},
                                 {"svar-uferdig-2026-01-01-0000.txt", 30},
-                                {"svar.txt", 99}}),
+                                {"svar.txt", 99}},
+                               false),
               "svar-uferdig-2026-01-01-0000.txt");
     EXPECT_EQ(newestUnfinished({{"svar-uferdig-2026-12-15-1432-2.txt", 30},
                                 {"svar-uferdig-2026-12-15-1432-10.txt", 30},
-                                {"svar-uferdig-2026-12-15-1432.txt", 10}}),
+                                {"svar-uferdig-2026-12-15-1432.txt", 10}},
+                               false),
               "svar-uferdig-2026-12-15-1432-2.txt");
+    // Live logs are passed over, the newest among them included; none but live ones: none.
+    EXPECT_EQ(newestUnfinished({{"svar-uferdig-2026-12-15-1432.txt", 10},
+                                {"svar-uferdig-2026-12-15-1433.txt", 50, true},
+                                {"svar-uferdig-2026-12-15-1431.txt", 30}},
+                               false),
+              "svar-uferdig-2026-12-15-1431.txt");
+    EXPECT_EQ(newestUnfinished({{"svar-uferdig-2026-12-15-1433.txt", 50, true}}, false), "");
+    // A name in capitals counts only where the system ignores case.
+    std::vector<logfiles::Found> capitals = {{"SVAR-UFERDIG-2026-12-15-1432.TXT", 50},
+                                             {"svar-uferdig-2026-12-15-1432.txt", 10}};
+    EXPECT_EQ(newestUnfinished(capitals, false), "svar-uferdig-2026-12-15-1432.txt");
+    EXPECT_EQ(newestUnfinished(capitals, true), "SVAR-UFERDIG-2026-12-15-1432.TXT");
+}
+
+// Whatever line the reader hands out, the bytes that keep it give it back, whole, to the same
+// reader: a log never holds a line that its own replay refuses. The longest line that the reader
+// takes arrives with LF alone, and CR LF would take it past the limit.
+TEST(AnswerLog, EveryLineKeptReadsBack) {
+    const size_t longest = lineLimit - 1;
+    const struct {
+        std::string line;
+        std::string_view ending;
+    } cases[] = {
+        {"", "\r\n"},
+        {"Oslo", "\r\n"},
+        {"Bra!\r", "\r\n"},                       // a line that itself ends in CR
+        {std::string(longest - 1, 'x'), "\r\n"},  // the longest that takes CR LF
+        {std::string(longest, 'x'), "\n"},
+        {std::string(longest - 2, 'x') + "\r", "\r\n"},
+    };
+    for (const auto& c : cases) {
+        std::string bytes = loggedLine(c.line);
+        EXPECT_EQ(bytes, c.line + std::string(c.ending)) << c.line.size();
+        for (bool sourceDone : {false, true}) {
+            CutResult cut = cutLine(bytes, sourceDone);
+            ASSERT_EQ(cut.kind, Cut::line) << c.line.size();
+            EXPECT_EQ(cut.consumed, bytes.size()) << c.line.size();
+            EXPECT_EQ(std::string_view(bytes).substr(0, cut.length), c.line) << c.line.size();
+        }
+    }
 }
 
 }  // namespace

@@ -53,6 +53,27 @@ std::string textOfFile(std::string_view bytes) {
     return text;
 }
 
+bool endsInsideLine(std::string_view file) {
+    std::string_view feed = "\n";
+    size_t mark = 0;
+    switch (inputForm(file.substr(0, 3), true)) {
+        case InputForm::utf8Marked:
+            mark = 3;
+            break;
+        case InputForm::utf16le:
+            feed = {"\n\0", 2};
+            mark = 2;
+            break;
+        case InputForm::utf16be:
+            feed = {"\0\n", 2};
+            mark = 2;
+            break;
+        default:
+            break;
+    }
+    return file.size() > mark && !file.ends_with(feed);
+}
+
 namespace {
 
 // Up to `room` bytes as they come: from the answer file while it lasts, else standard input.
@@ -107,8 +128,10 @@ void settleForm(LineReader& in) {
 
 // The answer file has been read: the reader starts afresh on standard input, a console.
 void goOnAtConsole(LineReader& in) {
+    if (in.log != nullptr && in.sourceDone) answerFileDone(*in.log);
     in.fromFile = false;
     in.fileBytes = {};
+    in.dropCutLine = false;
     in.begin = in.end = 0;
     in.sourceDone = false;
     in.stop = InputStop::reading;
@@ -145,6 +168,11 @@ bool readLine(LineReader& in, std::string_view& line) {
         CutResult cut = cutLine(pending, in.sourceDone);
         switch (cut.kind) {
             case Cut::line:
+                if (in.dropCutLine && in.sourceDone && pending.back() != '\n' &&
+                    cut.consumed == pending.size()) {
+                    in.begin = in.end;
+                    break;
+                }
                 line = pending.substr(0, cut.length);
                 in.begin += cut.consumed;
                 if (in.fromFile || in.log != nullptr) handOut(in, line);

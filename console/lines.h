@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,6 +53,10 @@ InputForm inputForm(std::string_view start, bool sourceDone);
 // with its mark read as UTF-8; anything else byte for byte.
 std::string textOfFile(std::string_view bytes);
 
+// Whether the bytes of a file stop inside a line: they hold a line and have no line feed after
+// the last one, in the form that the file's mark gives.
+bool endsInsideLine(std::string_view file);
+
 // UTF-16 input on its way to the line reader.
 struct Utf16Input {
     Utf16Bytes bytes;
@@ -81,6 +86,9 @@ struct LineReader {
     std::string_view fileBytes;
     bool thenConsole = false;  // when it ends, the dialogue goes on at the console
     bool echo = false;         // each line from it is shown after its prompt, as if typed
+    // A last line of the file without its line end is not handed out: in an unfinished log it
+    // is what a run that was cut off (a power cut, a crash) wrote of a line, not an answer.
+    bool dropCutLine = false;
     // Where every line handed out is kept for a person at a console, or null.
     AnswerLog* log = nullptr;
 };

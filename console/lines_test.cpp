@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,74 @@ TEST(LineReader, UnmarkedInputIsReadAsBefore) {
     LineReader waits;
     ASSERT_TRUE(readLine(waits, line));
     EXPECT_EQ(line, "\xEFj");
+}
+
+// An unfinished log cut off in the middle of a write ends inside a line, in whichever form it
+// is written; a file that ends with its line feed, or holds no line at all, does not.
+TEST(InputForm, EndsInsideLine) {
+    const std::string le = "\xFF\xFE", be = "\xFE\xFF";
+    const std::string leFeed("\n\0", 2), beFeed("\0\n", 2);
+    const struct {
+        std::string file;
+        bool inside;
+    } cases[] = {
+        {"", false},
+        {"j\r\n", false},
+        {"j\r\nOslo\r\n", false},
+        {"j\r\nos", true},
+        {"j\r\nos\r", true},
+        {"x", true},
+        {"\xEF\xBB\xBF", false},  // a mark alone
+        {"\xEF\xBB\xBFj\n", false},
+        {"\xEF\xBB\xBFj", true},
+        {le, false},
+        {le + std::string("j\0", 2) + leFeed, false},
+        {le + std::string("j\0", 2), true},
+        {le + std::string("j\0\r\0", 4), true},
+        {be + std::string("\0j", 2) + beFeed, false},
+        {be + std::string("\0j", 2), true},
+        {be + std::string("\0j", 2) + leFeed, true},  // LF in the other order is no line feed
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(endsInsideLine(c.file), c.inside) << c.file;
+    }
+}
+
+// An unfinished log read without its cut last line: every whole line comes, the rest of a line
+// does not, whatever pieces the reads bring; a reader that keeps it (any other answer file) hands
+// that rest out as a line.
+TEST(LineReader, CutLastLineOfALogIsDropped) {
+    const struct {
+        std::string input;
+        Lines whole;
+    } cases[] = {
+        {"j\r\nOslo\r\nos", {"j", "Oslo"}},
+        {"j\r\nOslo\r\nos\r", {"j", "Oslo"}},
+        {"j\r\nOslo\r\n", {"j", "Oslo"}},
+        {"o", {}},
+    };
+    for (const auto& c : cases) {
+        for (size_t chunk : {size_t{1}, size_t{3}, size_t{100000}}) {
+            for (bool drop : {false, true}) {
+                useMemoryInput(c.input, chunk);
+                LineReader in;
+                in.dropCutLine = drop;
+                Lines lines;
+                std::string_view line;
+                while (readLine(in, line))
+                    lines.emplace_back(line);
+                Lines expected = c.whole;
+                if (!drop && !c.input.ends_with("\n")) {
+                    std::string rest = c.input.substr(c.input.rfind('\n') + 1);
+                    if (rest.ends_with("\r")) rest.pop_back();
+                    expected.push_back(rest);
+                }
+                EXPECT_EQ(lines, expected) << c.input << ", chunk " << chunk << ", drop " << drop;
+                EXPECT_EQ(in.stop, InputStop::inputEnded);
+                EXPECT_FALSE(memoryInputReadAfterEnd());
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -7,11 +7,19 @@
 
 namespace logfiles {
 
+const bool namesIgnoreCase = false;
+
 Code createNew(std::string_view, intptr_t&, bool& exists) {
     exists = false;
     return EACCES;
 }
-Code finish(intptr_t&) {
+bool inUse(std::string_view) {
+    return false;
+}
+Code sync(intptr_t) {
+    return 0;
+}
+Code cutBack(intptr_t, uint64_t) {
     return 0;
 }
 void close(intptr_t&) {}

@@ -1,5 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,8 @@
 
 namespace logfiles {
 
+const bool namesIgnoreCase = false;
+
 Code createNew(std::string_view name, intptr_t& handle, bool& exists) {
     std::string path(name);
     int fd;
@@ -19,15 +22,28 @@ Code createNew(std::string_view name, intptr_t& handle, bool& exists) {
     } while (fd < 0 && errno == EINTR);
     exists = fd < 0 && errno == EEXIST;
     if (fd < 0) return errno;
+    // Held for as long as it is open, and let go by the system however the run ends (a kill, a
+    // crash): a lock, where a file that marks the log as live would outlive a killed run. Where
+    // the file system has no locks, the log is kept all the same, only not seen as live.
+    flock(fd, LOCK_EX | LOCK_NB);
     handle = fd;
     return 0;
 }
 
-Code finish(intptr_t& handle) {
-    if (handle < 0) return 0;
-    Code code = fsync(static_cast<int>(handle)) == 0 ? 0 : errno;
-    close(handle);
-    return code;
+bool inUse(std::string_view name) {
+    int fd = open(std::string(name).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+Code sync(intptr_t handle) {
+    return fsync(static_cast<int>(handle)) == 0 ? 0 : errno;
+}
+
+Code cutBack(intptr_t handle, uint64_t length) {
+    return ftruncate(static_cast<int>(handle), static_cast<off_t>(length)) == 0 ? 0 : errno;
 }
 
 void close(intptr_t& handle) {
@@ -51,7 +67,7 @@ std::vector<Found> findFiles(std::string_view prefix, std::string_view suffix) {
         if (stat(entry->d_name, &about) != 0 || !S_ISREG(about.st_mode)) continue;
         int64_t written =
             static_cast<int64_t>(about.st_mtim.tv_sec) * 1000000000 + about.st_mtim.tv_nsec;
-        found.push_back({std::string(name), written});
+        found.push_back({std::string(name), written, inUse(name)});
     }
     closedir(folder);
     return found;

@@ -2,10 +2,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <string>
 
+#include "console/lines.h"
 #include "console/streams.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <string>
 
+#include "console/lines.h"
 #include "console/streams.h"
 #include "console/utf16.h"
 #include "output/wide_win32.h"

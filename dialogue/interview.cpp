@@ -121,6 +121,15 @@ void prepareReading(LineReader& in, const RunStart& start) {
     in.thenConsole = start.answerFile && start.atConsole;
     in.echo = start.answerFile && outputOnConsole();
     if (!start.answerFile && start.atConsole && outputOnConsole()) announceUnfinished();
+    // An unfinished log that a run cut off in the middle of a write goes on at the console
+    // without the part of a line that it ends in; any other answer file is read as always.
+    if (in.thenConsole && isUnfinishedLogName(start.answerFileName, logfiles::namesIgnoreCase) &&
+        endsInsideLine(start.answerBytes)) {
+        in.dropCutLine = true;
+        put("Den siste linjen i ");
+        put(start.answerFileName);
+        say(" var ikke hel og er ikke brukt.");
+    }
 }
 
 // From the author's "j" on, for a person at a console.
@@ -128,9 +137,7 @@ void beginLog(LineReader& in, AnswerLog& log, const RunStart& start, std::string
     if (!start.atConsole) return;
     startLog(log, start.time, yes);
     in.log = &log;
-    if (start.answerFile && isUnfinishedLogName(start.answerFileName)) {
-        log.resumed = start.answerFileName;
-    }
+    if (start.answerFile) resumeFrom(log, start.answerFileName);
 }
 
 // The banner, the warning and the consent. Only a plain "j" goes on; anything else, the end of

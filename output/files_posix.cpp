@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 #include <optional>
 
@@ -194,23 +195,36 @@ Code openInPlace(Replacement& file) {
     return 0;
 }
 
-// Removes the temporary files that killed runs left in the current folder: names of this
-// program's own pattern whose process no longer runs. A process that runs (or that this user
-// may not signal, which runs too) keeps its files, even if its number was reused.
-void removeLeftovers() {
-    DIR* folder = opendir(".");
-    if (folder == nullptr) return;  // a folder that may not be read: the leftovers stay
+// Removes the temporary files that killed runs left in `folder` for files named `targets`: names
+// of this program's own pattern whose process no longer runs. A process that runs (or that this
+// user may not signal, which runs too) keeps its files, even if its number was reused.
+void removeLeftovers(const std::string& folder, std::initializer_list<std::string_view> targets) {
+    DIR* found = opendir(folder.c_str());
+    if (found == nullptr) return;  // a folder that may not be read: the leftovers stay
     unsigned long self = static_cast<unsigned long>(getpid());
-    while (const dirent* entry = readdir(folder)) {
-        for (std::string_view target : {"config.js", "bildeliste.txt"}) {
+    while (const dirent* entry = readdir(found)) {
+        for (std::string_view target : targets) {
             std::optional<unsigned long> owner = tempOwner(entry->d_name, target);
             if (!owner || *owner == self || *owner > static_cast<unsigned long>(INT32_MAX)) {
                 continue;
             }
-            if (kill(static_cast<pid_t>(*owner), 0) != 0 && errno == ESRCH) unlink(entry->d_name);
+            if (kill(static_cast<pid_t>(*owner), 0) != 0 && errno == ESRCH) {
+                unlinkat(dirfd(found), entry->d_name, 0);
+            }
         }
     }
-    closedir(folder);
+    closedir(found);
+}
+
+// The name of a file in its folder, without the folder.
+std::string_view nameOf(const std::string& path) {
+    return std::string_view(path).substr(path.rfind('/') + 1);
+}
+
+// The folder of a file named by its path; "." for a plain name.
+std::string folderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // The first file's old one, kept reachable under a second name while the renames go on.
@@ -257,10 +271,9 @@ constexpr size_t startWritingAfter = 4 << 20;
 // place by then whatever happens, and a folder that may be written but not read cannot even be
 // opened for it.
 void syncFolderOf(const std::string& target) {
-    size_t slash = target.rfind('/');
     std::string folder;
     try {
-        folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+        folder = folderOf(target);
     } catch (const std::bad_alloc&) {
         return;
     }
@@ -275,7 +288,7 @@ void syncFolderOf(const std::string& target) {
 void beginSave(WaitNotice) {
     // No file here waits for another program: POSIX locks are advisory.
     watchEndings();
-    removeLeftovers();
+    removeLeftovers(".", {"config.js", "bildeliste.txt"});
 }
 
 void endSave() {
@@ -284,6 +297,9 @@ void endSave() {
 
 Code beginReplace(std::string_view name, Replacement& file) {
     if (Code code = followLinks(name, file.target)) return code;
+    // A file replaced through a link has its temporary files beside the link's target, and
+    // there a killed run left them.
+    if (file.target != name) removeLeftovers(folderOf(file.target), {nameOf(file.target)});
     bool exists = false;
     struct stat old;
     if (Code code = checkTarget(file, exists, old)) return code;

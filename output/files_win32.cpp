@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -41,23 +42,52 @@ std::string message(DWORD code, DWORD language) {
 //
 // A virus scanner, a cloud-sync tool or an indexer opens a file that has just appeared or
 // changed, often without sharing it, and lets it go within a moment. A call refused for that
-// reason is tried again with growing waits for about two seconds before its failure counts.
-// Access denied is among those reasons (a file that is being deleted or scanned gives it); a
-// file marked read-only is refused before any such call, for that mark is no passing state.
+// reason is tried again with growing waits for about two seconds before its failure counts. Only
+// a refusal that passes is waited on: a sharing or lock violation, and a name waiting to be
+// deleted while another program still has it open. Access denied by the file's or the folder's
+// permissions is no passing state, nor is a file marked read-only (refused before any such call):
+// those are reported at once, as what they are.
 
+// The system's own status of the last failed call: a name that waits to be deleted is refused as
+// access denied, like a permission, and only this status tells the two apart.
+constexpr DWORD deletePending = 0xC0000056;  // STATUS_DELETE_PENDING
+DWORD lastStatus() {
+    using Reader = DWORD(WINAPI*)();
+    static const auto read = reinterpret_cast<Reader>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetLastNtStatus")));
+    return read != nullptr ? read() : 0;
+}
+
+// Called right after the refused call, before any other call can change the status.
 bool heldByAnother(DWORD code) {
-    return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION ||
-           code == ERROR_ACCESS_DENIED;
+    if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION ||
+        code == ERROR_DELETE_PENDING) {
+        return true;
+    }
+    return code == ERROR_ACCESS_DENIED && lastStatus() == deletePending;
+}
+
+// Closing the console window gives the program about five seconds before Windows ends it. From
+// the close on, the waits stop this long after it, so that the save is done (both files new, or
+// both put back) and the temporary files removed before then; putting the old file back, which
+// keeps the pair together, may wait a little longer than the rest.
+constexpr ULONGLONG closeBudget = 2500;
+constexpr ULONGLONG putBackBudget = 3500;
+std::atomic<ULONGLONG> closedAt{0};
+
+bool pastCloseBudget(ULONGLONG budget) {
+    ULONGLONG closed = closedAt.load();
+    return closed != 0 && GetTickCount64() - closed >= budget;
 }
 
 // `attempt` returns 0 or the system's code. For the handler and for removing files, where
 // nothing else is to be done while it waits.
 template <class Attempt>
-DWORD retryWhileHeld(Attempt attempt) {
+DWORD retryWhileHeld(Attempt attempt, ULONGLONG budget = closeBudget) {
     DWORD waited = 0;
     for (DWORD wait = 10;; wait = std::min<DWORD>(2 * wait, 250)) {
         DWORD code = attempt();
-        if (!heldByAnother(code) || waited >= 2000) return code;
+        if (!heldByAnother(code) || waited >= 2000 || pastCloseBudget(budget)) return code;
         Sleep(wait);
         waited += wait;
     }
@@ -65,15 +95,17 @@ DWORD retryWhileHeld(Attempt attempt) {
 
 // Removes a file, or renames one over another in one step (returning only once the rename is
 // on the disk), waiting out another program's passing hold. 0 or the system's code.
-DWORD removeWaiting(const wchar_t* name) {
-    return retryWhileHeld([&] { return DeleteFileW(name) ? 0 : GetLastError(); });
+DWORD removeWaiting(const wchar_t* name, ULONGLONG budget = closeBudget) {
+    return retryWhileHeld([&] { return DeleteFileW(name) ? 0 : GetLastError(); }, budget);
 }
-DWORD moveOverWaiting(const wchar_t* from, const wchar_t* to) {
-    return retryWhileHeld([&]() -> DWORD {
-        return MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-                   ? 0
-                   : GetLastError();
-    });
+DWORD moveOverWaiting(const wchar_t* from, const wchar_t* to, ULONGLONG budget = closeBudget) {
+    return retryWhileHeld(
+        [&]() -> DWORD {
+            return MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+                       ? 0
+                       : GetLastError();
+        },
+        budget);
 }
 
 // --- The save and the console's events ------------------------------------------------------
@@ -115,6 +147,8 @@ BOOL WINAPI stopSave(DWORD event) {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
         return FALSE;
     }
+    // Taken before the lock, which the renames may hold: from now on their waits are short.
+    if (event == CTRL_CLOSE_EVENT) closedAt.store(GetTickCount64());
     // Waits while the files are being renamed into place.
     AcquireSRWLockExclusive(&recordLock);
     if (stage != Stage::preparing) {
@@ -175,7 +209,7 @@ Code waitWhileHeld(const std::string& name, Attempt attempt) {
     for (DWORD wait = 10;; wait = std::min<DWORD>(2 * wait, 250)) {
         if (stopRequested()) return stopped;
         DWORD code = attempt();
-        if (!heldByAnother(code) || waited >= 2000) return code;
+        if (!heldByAnother(code) || waited >= 2000 || pastCloseBudget(closeBudget)) return code;
         if (waited >= 500) noticeWait(name);
         Sleep(wait);
         waited += wait;
@@ -400,11 +434,11 @@ KeptOld keepOld(const Replacement& file) {
 bool putBack(const Replacement& first, KeptOld& kept) {
     std::wstring target = toWide(first.target);
     if (kept.none) {
-        return removeWaiting(target.c_str()) == 0;
+        return removeWaiting(target.c_str(), putBackBudget) == 0;
     }
     if (kept.name.empty()) return false;
     SetFileAttributesW(kept.name.c_str(), first.attributes);
-    if (moveOverWaiting(kept.name.c_str(), target.c_str())) return false;
+    if (moveOverWaiting(kept.name.c_str(), target.c_str(), putBackBudget)) return false;
     CloseHandle(kept.handle);
     kept.handle = INVALID_HANDLE_VALUE;
     kept.name.clear();

@@ -55,10 +55,10 @@ TIMEOUT = 20
 class Terminal:
     """The program on a pseudo-terminal in raw mode: no echo, no translation either way."""
 
-    def __init__(self, ctx, cwd, args=(), stdin_terminal=True):
+    def __init__(self, ctx, cwd, args=(), stdin_terminal=True, launch=None):
         self.master, slave = pty.openpty()
         tty.setraw(slave)
-        self.proc = subprocess.Popen(command(ctx) + list(args), cwd=cwd,
+        self.proc = subprocess.Popen(command(ctx, launch) + list(args), cwd=cwd,
                                      stdin=slave if stdin_terminal else subprocess.DEVNULL,
                                      stdout=slave, stderr=subprocess.PIPE, close_fds=True)
         os.close(slave)
@@ -86,7 +86,15 @@ class Terminal:
             raise Failure(diff("screen so far", expected[:length], bytes(self.seen)))
 
     def type(self, data: bytes):
-        os.write(self.master, data)
+        while data:  # a long line goes in pieces, as fast as the program reads them
+            data = data[os.write(self.master, data):]
+
+    def wait_for_text(self, text: bytes):
+        """Waits until `text` is on the screen, wherever it stands."""
+        while text not in self.seen:
+            if not self.read_some(self.deadline - time.monotonic()):
+                raise Failure(f"{text!r} not on the screen; it ends:\n"
+                              + repr(bytes(self.seen[-300:])))
 
     def end(self):
         """Waits for the program to end; returns (screen, stderr, status)."""
@@ -283,6 +291,177 @@ def saved_log_is_folder(ctx):
                        folder))
         expect([] if open(folder.join("svar.txt/inne"), "rb").read() == b"kept\n"
                else ["the folder svar.txt was changed"])
+
+
+def started(ctx, folder, typed):
+    """A run at a terminal in `folder` that has read the first `typed` answers of the session
+    and waits for the next one."""
+    # Only a read after which something is printed shows on the screen that it is done.
+    assert EXPECTED.waits[typed] > EXPECTED.waits[typed - 1]
+    term = Terminal(ctx, folder.path)
+    type_session(term, EXPECTED.stdout, EXPECTED.waits, 0, typed)
+    term.wait_for_length(EXPECTED.waits[typed], EXPECTED.stdout)
+    return term
+
+
+def resumed_screen(echoed):
+    """The screen, and the length before each read, of a run that resumes a log holding the
+    first `echoed` answers and goes on to save the quiz."""
+    screen, waits = screen_and_waits(EXPECTED, ANSWERS, echoed, [(len(TYPED) - 2, log.SAVED)])
+    return screen[:-len(ref.FAREWELL)] + ref.FAREWELL, waits
+
+
+def declined_start(ctx, folder):
+    """A plain start in `folder`, declined at once: returns its screen."""
+    term = Terminal(ctx, folder.path)
+    term.type(b"n\n")
+    result = term.end()
+    if result.status != 0:
+        raise Failure(f"exit status {result.status} after declining, expected 0")
+    return result.stdout
+
+
+@case("answer-log/a-live-log-is-neither-offered-nor-removed", linux_only=True)
+def live_log(ctx):
+    """A second run in the folder of a running one does not name its log; given the log by
+    name, it reads it, and the log stays, for the first run goes on writing it. Once that run is
+    killed, its log is named."""
+    typed = 4
+    declined = ref.run(b"n\n").stdout
+    with Folder() as folder:
+        first = started(ctx, folder, typed)
+        try:
+            names = log.unfinished_in(folder.path)
+            if len(names) != 1:
+                raise Failure(f"one unfinished log expected: {os.listdir(folder.path)}")
+            live = names[0]
+            second = declined_start(ctx, folder)
+            expect([] if second == declined else [diff("screen of a second start", declined,
+                                                       second)],
+                   "a second start beside a running one:")
+
+            before = folder.snapshot()
+            screen, waits = resumed_screen(typed)
+            term = Terminal(ctx, folder.path, [live])
+            type_session(term, screen, waits, typed, len(TYPED))
+            expect(compare(term.end(), screen, 0, None, before,
+                           {**EXPECTED.files, "svar.txt": EXPECTED.answers}, folder),
+                   "the running log given by name:")
+
+            # The first run goes on writing it.
+            type_session(first, EXPECTED.stdout, EXPECTED.waits, typed, typed + 3)
+            assert EXPECTED.waits[typed + 3] > EXPECTED.waits[typed + 2]
+            first.wait_for_length(EXPECTED.waits[typed + 3], EXPECTED.stdout)
+            kept = open(folder.join(live), "rb").read()
+            if kept != log.log_of(ANSWERS[:typed + 3]):
+                raise Failure(diff(live, log.log_of(ANSWERS[:typed + 3]), kept))
+        finally:
+            first.kill()
+        got = declined_start(ctx, folder)
+        if got != log.announced(live) + declined:
+            raise Failure(diff("screen once the first run is gone",
+                               log.announced(live) + declined, got))
+
+
+@case("answer-log/a-resume-chain-leaves-one-log", linux_only=True)
+def resume_chain(ctx):
+    """Killed, resumed, killed, resumed and saved: while the second run goes on, its log alone
+    holds the answers; once saved, no unfinished log is left."""
+    first_part, second_part = 7, 14
+    with Folder() as folder:
+        started(ctx, folder, first_part).kill()
+        names = log.unfinished_in(folder.path)
+        if len(names) != 1:
+            raise Failure(f"one unfinished log expected: {os.listdir(folder.path)}")
+        first_log = names[0]
+
+        screen, waits = screen_and_waits(EXPECTED, ANSWERS, first_part)
+        assert waits[second_part] > waits[second_part - 1]
+        term = Terminal(ctx, folder.path, [first_log])
+        try:
+            type_session(term, screen, waits, first_part, second_part)
+            term.wait_for_length(waits[second_part], screen)
+            names = log.unfinished_in(folder.path)
+            expect(compare(Result(b"", b"", 0), folder=folder,
+                           after={n: log.log_of(ANSWERS[:second_part]) for n in names}),
+                   "while the resumed run goes on:")
+            if len(names) != 1 or names[0] == first_log:
+                raise Failure(f"the second run's log alone expected: {names}")
+            second_log = names[0]
+        finally:
+            term.kill()
+
+        screen, waits = resumed_screen(second_part)
+        term = Terminal(ctx, folder.path, [second_log])
+        type_session(term, screen, waits, second_part, len(TYPED))
+        expect(compare(term.end(), screen, 0, None, {}, {**EXPECTED.files, "svar.txt": EXPECTED.answers},
+                       folder), "saved at the end of the chain:")
+
+
+@case("answer-log/a-failed-write-leaves-whole-lines", linux_only=True)
+def failed_write(ctx):
+    """A file-size limit stops the log in the middle of its fourth line: the log is cut back to
+    the three whole lines before it is given up."""
+    whole = log.log_of(ANSWERS[:3])
+    with Folder() as folder:
+        term = Terminal(ctx, folder.path, launch={"fsize": len(whole) + 4})
+        try:
+            type_session(term, EXPECTED.stdout, EXPECTED.waits, 0, 4)
+            term.wait_for_text(log.not_kept("write ").rstrip(b").\n"))
+            term.wait_for_text(b"File too large).\n")
+        finally:
+            term.kill()
+        names = log.unfinished_in(folder.path)
+        expect(compare(Result(b"", b"", 0), folder=folder, after={n: whole for n in names}))
+        if len(names) != 1:
+            raise Failure(f"one unfinished log expected: {os.listdir(folder.path)}")
+
+
+@case("answer-log/a-log-that-ends-inside-a-line-resumes-without-it", linux_only=True)
+def cut_log(ctx):
+    """A log that a power cut left inside its fifth line is resumed without that part, which is
+    typed again, and a line says so; the same bytes under another name are an answer file, whose
+    last line counts without its line end."""
+    whole = 4
+    data = log.log_of(ANSWERS[:whole]) + ANSWERS[whole]
+    for name, echoed, notice in [
+            ("svar-uferdig-2026-01-02-0304.txt", whole,
+             "Den siste linjen i svar-uferdig-2026-01-02-0304.txt var ikke hel og er ikke brukt.\n"
+             .encode()),
+            ("mine svar.txt", whole + 1, b"")]:
+        with Folder() as folder:
+            folder.write(name, data)
+            before = folder.snapshot()
+            screen, waits = resumed_screen(echoed)
+            screen, waits = notice + screen, [w + len(notice) for w in waits]
+            term = Terminal(ctx, folder.path, [name])
+            type_session(term, screen, waits, echoed, len(TYPED))
+            resumed_log_goes = {n: v for n, v in before.items() if n != name or not notice}
+            expect(compare(term.end(), screen, 0, None, resumed_log_goes,
+                           {**EXPECTED.files, "svar.txt": EXPECTED.answers}, folder), name)
+
+
+@case("answer-log/the-longest-line-is-kept-and-replays", linux_only=True)
+def longest_line(ctx):
+    """A title of 65,535 bytes, the longest line that the reader takes, is kept with LF alone:
+    with CR LF svar.txt would hold a line that its own replay refuses."""
+    title = b"x" * 65535
+    answers = [b"j", title] + [a.encode() for a in single("Q", ["A", "B"], ["r", "f"], ["1"])] \
+        + [b"n"]
+    data = lines(*answers)
+    exp = ref.run(data + b"\n")
+    kept = b"j\r\n" + title + b"\n" + log.log_of(answers[2:])
+    with Folder() as folder:
+        term = Terminal(ctx, folder.path)
+        term.type(data)
+        screen = exp.stdout[:-len(ref.FAREWELL)] + log.SAVED + ref.FAREWELL
+        term.wait_for_length(len(screen), screen)
+        term.type(b"\n")
+        expect(compare(term.end(), screen, 0, None, {}, {**exp.files, "svar.txt": kept}, folder))
+        with open(folder.join("svar.txt"), "rb") as answers_file:
+            replayed = run(ctx, folder.path, stdin=answers_file)
+        expect(compare(replayed, exp.stdout, 0, None, None, {**exp.files, "svar.txt": kept},
+                       folder), "replayed:")
 
 
 # --- Answers from a file named on the command line, without a console -------------------------

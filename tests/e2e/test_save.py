@@ -403,3 +403,26 @@ def leftovers(ctx):
         need(left == set(kept), f"the folder keeps {sorted(left)}, expected {sorted(kept)}")
         saved = {name: open(folder.join(name), "rb").read() for name in FINISHED.files}
         need(saved == FINISHED.files, "the quiz was not saved")
+
+
+@case("save/leftovers-beside-a-link-target-removed", linux_only=True)
+def leftovers_beside_link_target(ctx):
+    """config.js a link into another folder: the temporary files of a save through it are made
+    beside its target, and there the next save removes what a killed run left."""
+    dead = subprocess.Popen(["true"])
+    dead.wait()
+    with Folder() as folder:
+        os.mkdir(folder.join("delt"))
+        folder.write("delt/quiz.js", OLD_FILES["config.js"])
+        os.symlink("delt/quiz.js", folder.join("config.js"))
+        folder.write("bildeliste.txt", OLD_FILES["bildeliste.txt"])
+        removed = [f".quiz.js.{dead.pid}-0.tmp", f".quiz.js.{dead.pid}-7.tmp"]
+        kept = [f".quiz.js.{os.getpid()}-0.tmp", f".config.js.{dead.pid}-0.tmp", "annet.txt"]
+        for name in removed + kept:
+            folder.write(os.path.join("delt", name), b"x" * 100)
+        result = run(ctx, folder.path, SESSION)
+        expect(compare(result, FINISHED.stdout, 0, None, None, None, None))
+        left = set(os.listdir(folder.join("delt"))) - {"quiz.js"}
+        need(left == set(kept), f"delt/ keeps {sorted(left)}, expected {sorted(kept)}")
+        need(open(folder.join("delt/quiz.js"), "rb").read() == FINISHED.files["config.js"],
+             "the link's target does not hold the new config.js")

@@ -829,6 +829,41 @@ def session_read_only_answers(window, folder):
     }
 
 
+# A log renamed in capitals is the same unfinished log to Windows, whose names ignore case: given
+# to the program it is resumed, and once the quiz is saved it is gone.
+CAPITALS = "SVAR-UFERDIG-2026-01-02-0304.TXT"
+
+
+def setup_capitals(folder):
+    with open(os.path.join(folder, CAPITALS), "wb") as f:
+        f.write(log_of(*RESUMED_ANSWERS))
+
+
+def capitals_launch(runner, program):
+    return f"{directly(runner, program)} {CAPITALS}"
+
+
+def session_log_in_capitals_resumed(window, folder):
+    return session_utf16_log_resumed(window, folder)
+
+
+# Two files dropped at once on the program: a usage error, which the window shows with a line
+# that says to drop one file at a time, and waits before it closes (status 2).
+def two_files_launch(runner, program):
+    return f"{directly(runner, program)} a.txt b.txt"
+
+
+def session_two_files_dropped(window, folder):
+    shown = waits_for_enter(window)
+    for line in ["quizkonfig: for mange argumenter",
+                 "Dra bare én fil om gangen over quizkonfig.exe."]:
+        if line not in [shown_line.rstrip() for shown_line in shown.splitlines()]:
+            raise Failure(f"the screen lacks the line {line!r}:\n{shown}")
+    press_enter(window)
+    shown = wait_for(window, "[exit 2]", STEP_TIMEOUT)
+    return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES}
+
+
 # The program and its runner, for the sessions that start it more than once.
 PROGRAM = ["", ""]
 
@@ -851,16 +886,19 @@ SESSIONS = [session_norwegian_letters, session_ctrl_z, session_ctrl_z_at_start,
             session_failed_save_tried_again, session_ctrl_c_then_enter,
             session_ctrl_c_at_the_wait_too, session_too_long_line_waits, session_shared_console,
             session_output_to_file, session_output_to_file_no_wait, session_dropped_file,
-            session_utf16_log_resumed, session_closed_then_resumed, session_read_only_answers]
+            session_utf16_log_resumed, session_closed_then_resumed, session_read_only_answers,
+            session_log_in_capitals_resumed, session_two_files_dropped]
 HOLDING = [session_enter_while_waiting, session_only_j_or_n_answers,
            session_ctrl_c_while_waiting, session_ctrl_c_while_waiting_for_the_list,
            session_window_closed_while_waiting]
 LAUNCH = {session_output_to_file: to_file, session_output_to_file_no_wait: to_file,
           session_shared_console: through_cmd, session_dropped_file: dropped_launch,
-          session_utf16_log_resumed: resumed_launch}
+          session_utf16_log_resumed: resumed_launch,
+          session_log_in_capitals_resumed: capitals_launch, session_two_files_dropped: two_files_launch}
 # What a session needs in its folder before the program starts, besides the old quiz.
 SETUP = {session_dropped_file: setup_dropped, session_utf16_log_resumed: setup_resumed,
-         session_read_only_answers: setup_read_only_answers}
+         session_read_only_answers: setup_read_only_answers,
+         session_log_in_capitals_resumed: setup_capitals}
 
 
 def run(session, program, runner, show):
