@@ -1,5 +1,7 @@
 #include "console/answer_log.h"
 
+#include <algorithm>
+
 #include <cstdio>
 
 #include "console/lines.h"
@@ -53,16 +55,6 @@ std::string unfinishedLogName(const LocalTime& start, int attempt) {
     return name.append(suffix);
 }
 
-std::string loggedLine(std::string_view line) {
-    std::string bytes;
-    bytes.reserve(line.size() + 2);
-    bytes.append(line);
-    // A line of lineLimit - 1 bytes is the longest that the reader takes, with LF alone.
-    if (line.size() + 2 <= lineLimit) bytes.push_back('\r');
-    bytes.push_back('\n');
-    return bytes;
-}
-
 bool isUnfinishedLogName(std::string_view given, bool ignoreCase) {
     std::string folded = ignoreCase ? foldCase(given) : std::string();
     std::string_view name = ignoreCase ? std::string_view(folded) : given;
@@ -95,25 +87,63 @@ std::string newestUnfinished(const std::vector<logfiles::Found>& found, bool ign
     return newest == nullptr ? std::string() : newest->name;
 }
 
-void startLog(AnswerLog& log, const LocalTime& start, std::string_view firstLine) {
-    // Two runs started in the same minute, or a file that happens to have the name, each get a
-    // name of their own: a log never overwrites another file.
+namespace {
+
+// Creates a new log under the first free name for `start`: two runs started in the same minute,
+// or a file that happens to have the name, each get a name of their own, and a log never
+// overwrites another file. If none can be created, one line says so.
+bool createLog(const LocalTime& start, intptr_t& handle, std::string& name) {
     constexpr int attempts = 100;
-    std::string name;
     logfiles::Code code = 0;
     for (int attempt = 1; attempt <= attempts; ++attempt) {
         name = unfinishedLogName(start, attempt);
         bool exists = false;
-        code = logfiles::createNew(name, log.handle, exists);
+        code = logfiles::createNew(name, handle, exists);
         if (!code || !exists) break;
     }
-    if (code) {
-        notKept(failure("open", name, code));
+    if (code) notKept(failure("open", name, code));
+    return code == 0;
+}
+
+}  // namespace
+
+void startLog(AnswerLog& log, const LocalTime& start, std::string_view firstLine) {
+    log.began = start;
+    if (!createLog(start, log.handle, log.name)) {
+        log.name.clear();
         return;
     }
-    log.name = name;
     log.keeping = true;
     keepAnswer(log, firstLine);
+}
+
+void rewriteLog(AnswerLog& log, std::string_view answers) {
+    intptr_t handle = -1;
+    std::string name;
+    if (!createLog(log.began, handle, name)) return;
+    logfiles::Code code = files::writeAll(handle, answers);
+    if (!code) code = logfiles::sync(handle);
+    if (code) {
+        // The log before it still holds the quiz as it stood before this change.
+        notKept(failure("write", name, code));
+        logfiles::close(handle);
+        logfiles::remove(name);
+        return;
+    }
+    dropLog(log);
+    if (!log.resumed.empty()) logfiles::remove(log.resumed);
+    log.resumed.clear();
+    log.handle = handle;
+    log.name = name;
+    log.length = answers.size();
+    log.lines = static_cast<size_t>(std::count(answers.begin(), answers.end(), '\n'));
+}
+
+void dropLog(AnswerLog& log) {
+    logfiles::close(log.handle);
+    if (!log.name.empty()) logfiles::remove(log.name);
+    log.name.clear();
+    log.keeping = false;
 }
 
 void resumeFrom(AnswerLog& log, std::string_view answerFile) {
@@ -133,7 +163,8 @@ void answerFileDone(AnswerLog& log) {
 
 void keepAnswer(AnswerLog& log, std::string_view line) {
     if (!log.keeping) return;
-    std::string bytes = loggedLine(line);
+    std::string bytes;
+    appendAnswerLine(bytes, line);
     if (logfiles::Code code = files::writeAll(log.handle, bytes)) {
         // A write that failed part-way (a full disk, a file-size limit) left the start of the
         // line: replayed, that start would be an answer that nobody gave.
@@ -147,6 +178,7 @@ void keepAnswer(AnswerLog& log, std::string_view line) {
         return;
     }
     log.length += bytes.size();
+    ++log.lines;
 }
 
 void stopLog(AnswerLog& log) {
@@ -182,6 +214,11 @@ void logSaved(AnswerLog& log, std::string_view answers, files::WaitNotice notice
 }
 
 void logAbandoned(AnswerLog& log) {
+    // The consent and the title alone are no quiz to go on with: such a log is not kept.
+    if (log.lines <= 2) {
+        dropLog(log);
+        return;
+    }
     logfiles::close(log.handle);
     if (log.name.empty()) return;
     put("Svarene så langt ligger i ");

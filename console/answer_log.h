@@ -31,15 +31,12 @@ struct AnswerLog {
     std::string name;      // the unfinished log, from its creation on; empty if there is none
     bool keeping = false;  // lines read go to it
     uint64_t length = 0;   // the bytes of the whole lines written to it
+    size_t lines = 0;      // ... and how many lines they are
     // The unfinished log of an earlier run that this run's answer file was: once its lines are
     // in this log, and on the disk, it goes.
     std::string resumed;
+    LocalTime began{};  // when the run began, which the log's name says
 };
-
-// The bytes that keep `line`: the line and CR LF, or LF alone for a line so long that CR LF
-// would take it past the reader's line limit (console/lines.h), which such a line reaches with
-// LF. Either way the reader gives back exactly `line`.
-std::string loggedLine(std::string_view line);
 
 // "svar-uferdig-2026-12-15-1432.txt" for the first attempt; "svar-uferdig-2026-12-15-1432-2.txt"
 // for the second, and so on.
@@ -65,6 +62,15 @@ void answerFileDone(AnswerLog& log);
 // that began the quiz. If no log can be created, one line on standard output says so.
 void startLog(AnswerLog& log, const LocalTime& start, std::string_view firstLine);
 
+// While a quiz is changed in the editor: a new log, under a new name, holds `answers`, the
+// answers of the quiz as it now stands, whole and on the disk; only then does the log before it
+// go (and the log that this run resumed). If the new log cannot be written, one line says so and
+// the log before it stays.
+void rewriteLog(AnswerLog& log, std::string_view answers);
+
+// Closes and removes the log: the changes that it holds are given up.
+void dropLog(AnswerLog& log);
+
 // Keeps one more line, if the log is being kept. If it cannot be written, one line says so and
 // the log is given up.
 void keepAnswer(AnswerLog& log, std::string_view line);
@@ -80,7 +86,8 @@ void stopLog(AnswerLog& log);
 // `notice` is told of a svar.txt that another program holds for a while.
 void logSaved(AnswerLog& log, std::string_view answers, files::WaitNotice notice);
 
-// After a run that ended without saving: closes the log and says which file holds its answers.
+// After a run that ended without saving: closes the log and says which file holds its answers;
+// a log that holds no more than the consent and the title is removed instead.
 void logAbandoned(AnswerLog& log);
 
 // Before the banner: names the newest unfinished log in the current folder that no other run is

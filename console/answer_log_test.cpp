@@ -95,7 +95,8 @@ TEST(AnswerLog, EveryLineKeptReadsBack) {
         {std::string(longest - 2, 'x') + "\r", "\r\n"},
     };
     for (const auto& c : cases) {
-        std::string bytes = loggedLine(c.line);
+        std::string bytes;
+        appendAnswerLine(bytes, c.line);
         EXPECT_EQ(bytes, c.line + std::string(c.ending)) << c.line.size();
         for (bool sourceDone : {false, true}) {
             CutResult cut = cutLine(bytes, sourceDone);

@@ -41,6 +41,13 @@ InputForm inputForm(std::string_view start, bool sourceDone) {
     return InputForm::plain;
 }
 
+void appendAnswerLine(std::string& out, std::string_view line) {
+    out.append(line);
+    // A line of lineLimit - 1 bytes is the longest that the reader takes, with LF alone.
+    if (line.size() + 2 <= lineLimit) out.push_back('\r');
+    out.push_back('\n');
+}
+
 std::string textOfFile(std::string_view bytes) {
     InputForm form = inputForm(bytes, true);
     if (form == InputForm::utf8Marked) return std::string(bytes.substr(3));
@@ -132,6 +139,7 @@ void goOnAtConsole(LineReader& in) {
     in.fromFile = false;
     in.fileBytes = {};
     in.dropCutLine = false;
+    if (in.atConsole != nullptr) in.atConsole(in);
     in.begin = in.end = 0;
     in.sourceDone = false;
     in.stop = InputStop::reading;
@@ -141,6 +149,7 @@ void goOnAtConsole(LineReader& in) {
 
 // What happens to a line besides the dialogue's use of it.
 void handOut(LineReader& in, std::string_view line) {
+    if (in.fromFile) ++in.fileLine;
     if (in.fromFile && in.echo) {
         put(line);
         put("\n");

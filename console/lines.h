@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/utf16.h"
 #include "model/quiz.h"
@@ -49,6 +50,11 @@ enum class InputForm {
 // The form of an input that starts with `start`; `sourceDone` when nothing more will come.
 InputForm inputForm(std::string_view start, bool sourceDone);
 
+// Appends the bytes that keep `line` in an answer file: the line and CR LF, or LF alone for a
+// line so long that CR LF would take it past the line limit, which such a line reaches with LF.
+// Either way the reader gives back exactly `line`.
+void appendAnswerLine(std::string& out, std::string_view line);
+
 // The text of a whole file as the reader takes it: without a UTF-8 byte-order mark, and UTF-16
 // with its mark read as UTF-8; anything else byte for byte.
 std::string textOfFile(std::string_view bytes);
@@ -89,6 +95,16 @@ struct LineReader {
     // A last line of the file without its line end is not handed out: in an unfinished log it
     // is what a run that was cut off (a power cut, a crash) wrote of a line, not an answer.
     bool dropCutLine = false;
+    std::string_view fileName;  // its name, for the notes
+    size_t fileLine = 0;        // how many lines have been handed out from it
+    // Called when the file has ended and the console takes over.
+    void (*atConsole)(LineReader& in) = nullptr;
+    // Where the dialogue notes the lines of the file that did not fit where they were read, for
+    // a person at a console; null where nobody reads them.
+    std::vector<std::string>* notes = nullptr;
+    // A person types at a console and reads the screen: told at once of an answer that is read
+    // otherwise than it may have been meant (a number that is none, a picture not found).
+    bool person = false;
     // Where every line handed out is kept for a person at a console, or null.
     AnswerLog* log = nullptr;
 };

@@ -8,13 +8,36 @@
 constinit PendingOutput pendingOutput{};
 
 namespace {
+
 bool silenced = false;
+
+// What was written after the last line end, up to a line's worth.
+std::string lastLine;
+
+void written(std::string_view bytes) {
+    size_t feed = bytes.rfind('\n');
+    if (feed != std::string_view::npos) {
+        lastLine.assign(bytes.substr(feed + 1));
+    } else {
+        lastLine.append(bytes);
+    }
+    constexpr size_t kept = 1024;
+    if (lastLine.size() > kept) lastLine.erase(0, lastLine.size() - kept);
+}
+
+}  // namespace
+
+std::string lineShown() {
+    return lastLine;
 }
 
 void putFlushing(std::string_view text) {
     flushOutput();
     if (text.size() > sizeof pendingOutput.bytes) {
-        if (!silenced) writeOutput(text);
+        if (!silenced) {
+            writeOutput(text);
+            written(text);
+        }
         return;
     }
     std::memcpy(pendingOutput.bytes, text.data(), text.size());
@@ -29,7 +52,10 @@ void putNumber(int64_t value) {
 
 void flushOutput() {
     if (pendingOutput.used == 0) return;
-    if (!silenced) writeOutput({pendingOutput.bytes, pendingOutput.used});
+    if (!silenced) {
+        writeOutput({pendingOutput.bytes, pendingOutput.used});
+        written({pendingOutput.bytes, pendingOutput.used});
+    }
     pendingOutput.used = 0;
 }
 

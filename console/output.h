@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 // What has gathered since the last flush. It goes out when it is full, so the output of a long
@@ -52,6 +53,10 @@ void putNumber(int64_t value);
 
 // Hands everything collected so far to standard output.
 void flushOutput();
+
+// What stands on the screen's last line so far, after the last line end written (a prompt that
+// waits for its answer): for a notice that comes in between to show it again.
+std::string lineShown();
 
 // While `silent`, what is put goes nowhere: a quiz read from a file only to print its answers
 // (`quizkonfig --svar`) holds the dialogue without showing it.

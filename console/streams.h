@@ -45,6 +45,10 @@ void waitInOwnWindow(std::string_view prompt);
 // Does nothing where standard input is not a console.
 void dropConsoleInput();
 
+// How many characters a line of the console window holds, for lines that must fit on one; 80
+// where it cannot be told.
+size_t consoleWidth();
+
 // Whether standard input, or standard output, is a console (a terminal).
 bool inputOnConsole();
 bool outputOnConsole();

@@ -79,6 +79,10 @@ void dropConsoleInput() {}
 
 // Unit tests and fuzzing give the input in memory: there is no person at a console for whom the
 // answers would be kept.
+size_t consoleWidth() {
+    return 80;
+}
+
 bool inputOnConsole() {
     return false;
 }

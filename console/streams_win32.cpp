@@ -295,6 +295,13 @@ void dropConsoleInput() {
     FlushConsoleInputBuffer(in.handle);
 }
 
+size_t consoleWidth() {
+    CONSOLE_SCREEN_BUFFER_INFO about;
+    if (!GetConsoleScreenBufferInfo(output().handle, &about)) return 80;
+    int width = about.srWindow.Right - about.srWindow.Left + 1;
+    return width > 0 ? static_cast<size_t>(width) : 80;
+}
+
 bool inputOnConsole() {
     return input().console;
 }

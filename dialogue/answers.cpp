@@ -1,6 +1,39 @@
 #include "dialogue/answers.h"
 
 #include <limits>
+#include <string>
+
+#include "console/output.h"
+
+bool isNumber(std::string_view line) {
+    if (!line.empty() && (line[0] == '+' || line[0] == '-')) line.remove_prefix(1);
+    if (line.empty()) return false;
+    for (char c : line) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
+YesNo askYesNo(LineReader& in, std::string_view question) {
+    for (;;) {
+        put(question);
+        std::string_view answer;
+        if (!readLine(in, answer)) return YesNo::stopped;
+        if (matches(answer, 'j')) return YesNo::yes;
+        if (matches(answer, 'n')) return YesNo::no;
+        noteAnswer(in, answer, "her ventet jeg j eller n");
+        blank();
+        say("Vennligst svar med j eller n");
+        blank();
+    }
+}
+
+void noteAnswer(LineReader& in, std::string_view answer, std::string_view expected) {
+    if (in.notes == nullptr || !in.fromFile) return;
+    std::string note = "linje ";
+    note.append(std::to_string(in.fileLine)).append(": «").append(answer).append("» – ");
+    in.notes->push_back(note.append(expected));
+}
 
 int64_t parseNumber(std::string_view line) {
     constexpr int64_t largest = std::numeric_limits<int64_t>::max();

@@ -21,6 +21,21 @@ inline bool matches(std::string_view answer, char code) {
 //   the nearest end of the range whatever follows.
 int64_t parseNumber(std::string_view line);
 
+// Whether the line is a number by the first rule above: a sign perhaps, then digits only. Any
+// other line is read as 0 (or, past 2^64-1, the nearest end of the range), which a person at a
+// console is told, and a replayed file's note names.
+bool isNumber(std::string_view line);
+
+enum class YesNo { yes, no, stopped };
+
+// Asks `question` until the answer is "j" or "n"; any other answer gets the reminder and the
+// question again. `stopped` when the input stopped first.
+YesNo askYesNo(LineReader& in, std::string_view question);
+
+// While a file is replayed at a console, notes that its last line did not fit where it was read
+// (`expected`, e.g. "her ventet jeg j eller n"), with the line's number in the file.
+void noteAnswer(LineReader& in, std::string_view answer, std::string_view expected);
+
 // Reads a line and converts it with parseNumber.
 inline bool readNumber(LineReader& in, int64_t& number) {
     std::string_view line;

@@ -2,10 +2,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "console/output.h"
 #include "dialogue/answers.h"
+#include "output/files.h"
+#include "output/render.h"
 
 namespace {
 
@@ -32,11 +35,41 @@ bool askText(LineReader& in, std::string_view prompt, Text& into) {
     return readText(in, into);
 }
 
+// A line read as the number `value` that is no number is read so all the same, as ever; a
+// person at the console is told at once, and a replayed file's note names the line, for
+// `expected` (e.g. "poeng for «Oslo»").
+void tellIfNoNumber(LineReader& in, std::string_view line, int64_t value,
+                    std::string_view expected) {
+    if (isNumber(line)) return;
+    std::string read = std::string("her ventet jeg ").append(expected).append(" (lest som ");
+    noteAnswer(in, line, read.append(decimal(value).view()).append(")"));
+    if (in.person && !in.fromFile) {
+        put("«");
+        put(line);
+        put("» er ikke et tall, og er lest som ");
+        putNumber(value);
+        say(".");
+    }
+}
+
+// Reads a number for the prompt shown already.
+bool readNumberFor(LineReader& in, std::string_view expected, int64_t& into) {
+    std::string_view line;
+    if (!readLine(in, line)) return false;
+    into = parseNumber(line);
+    tellIfNoNumber(in, line, into, expected);
+    return true;
+}
+
+std::string pointsFor(Text alternative) {
+    return std::string("poeng for «").append(alternative).append("»");
+}
+
 // The alternative's own text stands as the prompt, followed by ": ".
 bool askNumberFor(LineReader& in, Text alternative, int64_t& into) {
     put(alternative);
     put(": ");
-    return readNumber(in, into);
+    return readNumberFor(in, pointsFor(alternative), into);
 }
 
 bool readAlternatives(LineReader& in, List<Text>& into) {
@@ -78,6 +111,8 @@ bool markAlternatives(LineReader& in, quizSpm& q) {
                 flags[i] = matches(answer, 'r');
                 break;
             }
+            noteAnswer(in, answer,
+                       std::string("her ventet jeg r eller f for «").append(q.alts[i]).append("»"));
             blank();
             say("Vennligst svar med r eller f");
             blank();
@@ -89,13 +124,22 @@ bool markAlternatives(LineReader& in, quizSpm& q) {
 
 bool askPicture(LineReader& in, quizSpm& q) {
     blank();
-    return askText(in, "Hvis du vil ha et bilde på dette spørsmålet, skriv inn filnavnet: ", q.pic);
+    if (!askText(in, "Hvis du vil ha et bilde på dette spørsmålet, skriv inn filnavnet: ", q.pic)) {
+        return false;
+    }
+    // The name is kept as typed: the picture may be put in the folder later.
+    if (in.person && !in.fromFile && !q.pic.empty() && !files::isFile(q.pic)) {
+        put("Det finnes ingen fil som heter «");
+        put(q.pic);
+        say("» i denne mappen ennå.");
+    }
+    return true;
 }
 
 bool askAlternativesPerLine(LineReader& in, quizSpm& q) {
     blank();
     put("Angi antall svaralternativer per linje: ");
-    return readNumber(in, q.apl);
+    return readNumberFor(in, "antall svaralternativer per linje", q.apl);
 }
 
 bool askComments(LineReader& in, quizSpm& q) {
@@ -167,7 +211,7 @@ bool askMultipleChoice(LineReader& in, quizSpm& q) {
         put(q.alts[i]);
         put(q.answers[i] ? " (riktig)" : " (feil)");
         put(": ");
-        if (!readNumber(in, points[i])) return false;
+        if (!readNumberFor(in, pointsFor(q.alts[i]), points[i])) return false;
     }
     q.points = keepList(points);
 
@@ -176,9 +220,11 @@ bool askMultipleChoice(LineReader& in, quizSpm& q) {
     say("Ikke ta med 0, den er med uansett.");
     std::vector<int64_t>& thresholds = lists.thresholds;
     thresholds.assign(1, 0);
-    if (!readDotList(in, [&](std::string_view line) { thresholds.push_back(parseNumber(line)); })) {
-        return false;
-    }
+    bool read = readDotList(in, [&](std::string_view line) {
+        thresholds.push_back(parseNumber(line));
+        tellIfNoNumber(in, line, thresholds.back(), "en grenseverdi");
+    });
+    if (!read) return false;
     q.thresh = keepList(thresholds);
 
     return askScoreLevelComments(in, q) && askPicture(in, q) && askAlternativesPerLine(in, q);
@@ -193,7 +239,7 @@ bool askTextAnswer(LineReader& in, quizSpm& q) {
     blank();
     put("Hvor mange poeng gir rett svar?: ");
     int64_t points = 0;
-    if (!readNumber(in, points)) return false;
+    if (!readNumberFor(in, "poeng for rett svar", points)) return false;
     q.points = keepList(List<int64_t>(&points, 1));
     return askComments(in, q) && askPicture(in, q);
 }

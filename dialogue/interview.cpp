@@ -8,10 +8,12 @@
 #include "console/output.h"
 #include "console/streams.h"
 #include "dialogue/answers.h"
+#include "dialogue/editor.h"
 #include "dialogue/entry.h"
+#include "dialogue/offers.h"
 #include "dialogue/quiz_answers.h"
 #include "model/quiz.h"
-#include "output/save.h"
+#include "dialogue/saving.h"
 
 namespace {
 
@@ -23,23 +25,6 @@ std::string_view abandon(const LineReader& in) {
         return "En linje i inndata er for lang. Ingenting er lagret.";
     }
     return "Inndata tok slutt før quizen var ferdig. Ingenting er lagret.";
-}
-
-enum class YesNo { yes, no, stopped };
-
-// Asks `question` until the answer is "j" or "n"; any other answer gets the reminder and the
-// question again. `stopped` when the input stopped first.
-YesNo askYesNo(LineReader& in, std::string_view question) {
-    for (;;) {
-        put(question);
-        std::string_view answer;
-        if (!readLine(in, answer)) return YesNo::stopped;
-        if (matches(answer, 'j')) return YesNo::yes;
-        if (matches(answer, 'n')) return YesNo::no;
-        blank();
-        say("Vennligst svar med j eller n");
-        blank();
-    }
 }
 
 // From the title to the author's last "n": returns the error text if the input stopped, or
@@ -61,6 +46,9 @@ std::optional<std::string_view> askTitleAndQuestions(LineReader& in) {
         put("Hvilken type spørsmål er dette? (s: single choice / m: multiple choice / t: text): ");
         if (!readLine(in, answer)) return abandon(in);
         question.qType = keepText(answer);
+        if (kindOf(answer) == Kind::unknown) {
+            noteAnswer(in, answer, "her ventet jeg s, m eller t (spørsmålet blir tomt)");
+        }
         if (!askQuestion(in, question)) return abandon(in);
         qStore.push_back(question);
         blank();
@@ -75,36 +63,6 @@ std::optional<std::string_view> askTitleAndQuestions(LineReader& in) {
     return std::nullopt;
 }
 
-// A person at the console sees why nothing happens while the save waits for another program.
-void sayWaiting(std::string_view file) {
-    put(file);
-    say(" er i bruk av et annet program. Lagringen venter.");
-    flushOutput();
-}
-
-// Saves the quiz; returns whether it was saved, every failure shown. A person at the console may
-// clear the cause (close the file in the other program, make room on the disk) and try again,
-// for the quiz is still in memory. Answers from a file are a script's, which goes by the status.
-bool save(LineReader& in, ShowError showError) {
-    bool console = inputAndOutputOnConsole();
-    for (;;) {
-        std::optional<SaveFailure> failure = saveToFile(console ? sayWaiting : nullptr);
-        if (!failure) return true;
-        showError(failure->error);
-        if (!console || failure->stopped) return false;
-        // What was typed while the save worked or waited (an Enter pressed because nothing
-        // seemed to happen) answers nothing: it is dropped before the question is shown.
-        dropTypedAhead(in);
-        YesNo again = askYesNo(in, "Prøv igjen? (j/n): ");
-        if (again == YesNo::yes) continue;
-        if (again == YesNo::stopped) blank();  // the question stays unanswered on its line
-        say(failure->split ? "config.js er ny, men bildeliste.txt er den gamle: de hører ikke "
-                             "sammen."
-                           : "Ingenting er lagret: config.js og bildeliste.txt er som før.");
-        return false;
-    }
-}
-
 // The quiz could not be finished: why, and where its answers are.
 RunEnd failed(std::string_view error, ShowError showError, AnswerLog& log) {
     showError(error);
@@ -113,23 +71,40 @@ RunEnd failed(std::string_view error, ShowError showError, AnswerLog& log) {
     return {1};
 }
 
+// What in the answer file did not fit where it was read is shown where the console takes over,
+// and the prompt that waits for the author's answer again under it.
+void showNotesAtConsole(LineReader& in) {
+    if (in.notes == nullptr || in.notes->empty()) return;
+    std::string prompt = lineShown();
+    blank();
+    showNotes(*in.notes, 0, in.fileName);
+    in.notes->clear();
+    blank();
+    put(prompt);
+}
+
 // Reads the answers from the file named on the command line, if there is one, and keeps every
-// answer for a person at a console; names an unfinished log that such a person may go on with.
-void prepareReading(LineReader& in, const RunStart& start) {
+// answer for a person at a console.
+void prepareReading(LineReader& in, const RunStart& start, std::vector<std::string>& notes) {
+    if (start.answerFile) {
+        // The file is read from its start, its form (a mark, UTF-16) told by its own first bytes,
+        // whatever an offer before it read from the console.
+        in.begin = in.end = 0;
+        in.sourceDone = false;
+        in.form = InputForm::undecided;
+        in.utf16 = Utf16Input{};
+    }
     in.fromFile = start.answerFile;
     in.fileBytes = start.answerBytes;
+    in.fileName = start.answerFileName;
     in.thenConsole = start.answerFile && start.atConsole;
     in.echo = start.answerFile && outputOnConsole();
-    if (!start.answerFile && start.atConsole && outputOnConsole()) announceUnfinished();
-    // An unfinished log that a run cut off in the middle of a write goes on at the console
-    // without the part of a line that it ends in; any other answer file is read as always.
-    if (in.thenConsole && isUnfinishedLogName(start.answerFileName, logfiles::namesIgnoreCase) &&
-        endsInsideLine(start.answerBytes)) {
-        in.dropCutLine = true;
-        put("Den siste linjen i ");
-        put(start.answerFileName);
-        say(" var ikke hel og er ikke brukt.");
+    in.person = start.atConsole && outputOnConsole();
+    if (in.thenConsole && in.person) {
+        in.notes = &notes;
+        in.atConsole = showNotesAtConsole;
     }
+    in.dropCutLine = in.thenConsole && dropsCutLine(start);
 }
 
 // From the author's "j" on, for a person at a console.
@@ -155,15 +130,51 @@ bool askToBegin(LineReader& in, std::string_view& answer) {
 
 }  // namespace
 
+bool dropsCutLine(const RunStart& start) {
+    return isUnfinishedLogName(start.answerFileName, logfiles::namesIgnoreCase) &&
+           endsInsideLine(start.answerBytes);
+}
+
+void showNotes(const std::vector<std::string>& notes, size_t linesLeft, std::string_view file) {
+    if (notes.empty() && linesLeft == 0) return;
+    put("Dette i ");
+    put(file);
+    say(" passet ikke der det ble lest:");
+    for (const std::string& note : notes)
+        say(note);
+    if (linesLeft > 0) {
+        putNumber(static_cast<int64_t>(linesLeft));
+        say(linesLeft == 1 ? " linje etter quizens siste n er ikke brukt."
+                           : " linjer etter quizens siste n er ikke brukt.");
+    }
+}
+
 bool readQuizFrom(LineReader& in) {
     std::string_view answer;
     return askToBegin(in, answer) && !askTitleAndQuestions(in);
 }
 
-RunEnd runInterview(ShowError showError, const RunStart& start) {
+RunEnd runInterview(ShowError showError, const RunStart& given) {
+    RunStart start = given;
     LineReader in;
+    if (!start.answerFile && start.atConsole && outputOnConsole()) {
+        Offered offered = offerToGoOn(in, start);
+        if (offered == Offered::stopped) return {0, true};
+        // What was typed after the answer that took a file answers nothing in it.
+        if (offered == Offered::taken) dropTypedAhead(in);
+    }
+    if (start.answerFile && start.atConsole && outputOnConsole()) {
+        if (std::optional<RunEnd> end = openWholeQuiz(start, showError)) return *end;
+    }
+    if (start.answerFile && start.atConsole && dropsCutLine(start)) {
+        put("Den siste linjen i ");
+        put(start.answerFileName);
+        say(" var ikke hel og er ikke brukt.");
+    }
+
     AnswerLog log;
-    prepareReading(in, start);
+    std::vector<std::string> notes;
+    prepareReading(in, start, notes);
 
     std::string_view answer;
     if (!askToBegin(in, answer)) return {0, true};
@@ -184,18 +195,11 @@ RunEnd runInterview(ShowError showError, const RunStart& start) {
     // Enter at the end) is typed, and is not part of it.
     stopLog(log);
     leaveAnswerFile(in);
-    if (!save(in, showError)) {
+    if (saveQuiz(in, showError) != SaveEnd::saved) {
         logAbandoned(log);
         return {1};
     }
-    if (start.atConsole) {
-        // The clean answers of what was saved, not the lines as typed: svar.txt is the quiz's
-        // own copy, to keep, to edit or to give back to the program.
-        logSaved(log, quizAnswers(quizTitle, qStore),
-                 inputAndOutputOnConsole() ? sayWaiting : nullptr);
-    }
-    say("Spørsmålene er lagret. Ha det bra.");
-    say("Trykk ENTER for å avslutte");
-    readLine(in, answer);  // the author presses Enter; whatever comes, or nothing, ends the run
+    if (start.atConsole) keepAnswersOfSaved(log);
+    sayFarewell(in);
     return {};
 }

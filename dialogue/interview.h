@@ -6,6 +6,7 @@
 
 #include "console/clock.h"
 #include "console/lines.h"
+#include "dialogue/saving.h"
 
 // How a run ended. Why it failed, if it did, has been shown already (ShowError).
 struct RunEnd {
@@ -25,14 +26,21 @@ struct RunStart {
     std::string answerBytes;
 };
 
-// Shows the author an error line with this text, at once.
-using ShowError = void (*)(std::string_view text);
 
 // Holds the whole interview on the console, fills qStore and quizTitle, and saves the quiz files
 // when the author is done. The author's files are not touched unless the author finishes the
 // dialogue. Every failure is shown through `showError` when it happens. A person typing at a
 // console has the answers kept as they are read (console/answer_log.h).
-RunEnd runInterview(ShowError showError, const RunStart& start = {});
+RunEnd runInterview(ShowError showError, const RunStart& given = {});
+
+// Whether the answers of `start` are an unfinished log that a run cut off in the middle of a
+// write: it goes on without the part of a line that it ends in. Any other answer file is read as
+// always, its last line an answer with or without its line end.
+bool dropsCutLine(const RunStart& start);
+
+// Shows what in `file` did not fit where it was read (the notes of LineReader), and how many
+// lines came after the quiz's last "n".
+void showNotes(const std::vector<std::string>& notes, size_t linesLeft, std::string_view file);
 
 // Reads a whole quiz from `in`, as the dialogue would (its prompts included), into quizTitle and
 // qStore, and saves nothing. Returns whether the answers made one: the consent, and every

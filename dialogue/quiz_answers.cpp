@@ -22,11 +22,6 @@ void appendMarks(std::string& out, const quizSpm& q) {
 
 }  // namespace
 
-void appendAnswerLine(std::string& out, std::string_view line) {
-    out.append(line);
-    out.append(line.size() < longestAnswerLine || line.ends_with('\r') ? "\r\n" : "\n");
-}
-
 void appendQuestionAnswers(std::string& out, const quizSpm& q) {
     appendAnswerLine(out, q.qType);
     switch (kindOf(q.qType)) {

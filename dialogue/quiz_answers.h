@@ -10,10 +10,8 @@
 
 #include <string>
 
+#include "console/lines.h"
 #include "model/quiz.h"
-
-// Appends `line` as one answer line, with its line end.
-void appendAnswerLine(std::string& out, std::string_view line);
 
 // Appends the lines of one question, from its kind answer to its last step: a record of an
 // unknown kind is its kind answer alone, as the dialogue asks nothing more for it.

@@ -58,16 +58,6 @@ TEST(QuizAnswers, TheLinesOfEachKind) {
     EXPECT_EQ(lines(quizAnswers(keepText("T"), unknown)), "j|T|x\r|n|");
 }
 
-// The longest line the reader takes has no room for CR LF, and gets LF alone.
-TEST(QuizAnswers, TheLongestLineEndsInALineFeed) {
-    std::string out;
-    appendAnswerLine(out, std::string(longestAnswerLine, 'a'));
-    EXPECT_EQ(out, std::string(longestAnswerLine, 'a') + "\n");
-    out.clear();
-    appendAnswerLine(out, std::string(longestAnswerLine - 1, 'a'));
-    EXPECT_EQ(out, std::string(longestAnswerLine - 1, 'a') + "\r\n");
-}
-
 // The answers, given to the dialogue, make the same config.js again, and the picture list of
 // its questions.
 TEST(QuizAnswers, ReplayToTheSameFiles) {

@@ -67,6 +67,9 @@ struct RecordStore {
     size_t count = 0;
 
     void push_back(const quizSpm& record);
+    // Empties the list; its memory is taken again by the next records (a quiz changed in the
+    // editor is stored anew before it is saved).
+    void clear() { count = 0; }
     size_t size() const { return count; }
     bool empty() const { return count == 0; }
     const quizSpm& operator[](size_t i) const { return chunks[i / chunkSize][i % chunkSize]; }

@@ -109,6 +109,12 @@ Code renameOver(std::string_view from, std::string_view to);
 // the system's code, or isDirectory for a folder.
 Code readWhole(std::string_view name, std::string& bytes);
 
+// Whether a file (not a folder) stands under `name`.
+bool isFile(std::string_view name);
+
+// The current folder, as the system names it (for the line that tells where the files went).
+std::string currentFolder();
+
 // The system's message for a code, without a trailing line end.
 std::string describe(Code code);
 

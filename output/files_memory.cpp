@@ -112,6 +112,14 @@ Code readWhole(std::string_view name, std::string& bytes) {
     return 0;
 }
 
+bool isFile(std::string_view name) {
+    return folder.count(std::string(name)) != 0;
+}
+
+std::string currentFolder() {
+    return "/minne";
+}
+
 std::string describe(Code code) {
     if (code == memoryFileFailure) return "Input/output error";
     if (code == outOfMemory) return "Cannot allocate memory";

@@ -421,6 +421,21 @@ Code readWhole(std::string_view name, std::string& bytes) {
     return code;
 }
 
+bool isFile(std::string_view name) {
+    struct stat about;
+    return stat(std::string(name).c_str(), &about) == 0 && !S_ISDIR(about.st_mode);
+}
+
+std::string currentFolder() {
+    std::string folder(4096, '\0');
+    while (getcwd(folder.data(), folder.size()) == nullptr) {
+        if (errno != ERANGE) return ".";
+        folder.resize(folder.size() * 2);
+    }
+    folder.resize(std::strlen(folder.c_str()));
+    return folder;
+}
+
 std::string describe(Code code) {
     return strerror(static_cast<int>(code));
 }

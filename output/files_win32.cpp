@@ -625,6 +625,20 @@ Code readWhole(std::string_view name, std::string& bytes) {
     return code;
 }
 
+bool isFile(std::string_view name) {
+    DWORD attributes = GetFileAttributesW(toWide(name).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string currentFolder() {
+    DWORD size = GetCurrentDirectoryW(0, nullptr);
+    std::wstring folder(size, L'\0');
+    DWORD length = GetCurrentDirectoryW(size, folder.data());
+    if (length == 0 || length >= size) return ".";
+    folder.resize(length);
+    return toUtf8(folder);
+}
+
 std::string describe(Code code) {
     if (code > 0 && code <= 0xFFFFFFFF) {
         auto system = static_cast<DWORD>(code);

@@ -28,10 +28,49 @@ def not_kept(reason) -> bytes:
     return f"Svarene blir ikke tatt vare på i en fil underveis ({reason}).\n".encode()
 
 
-def announced(name) -> bytes:
-    """The lines before the banner that name the newest unfinished log."""
-    return (f"Svarene fra en quiz som ikke ble ferdig, ligger i {name}.\n"
-            f"Fortsett der du slapp med: quizkonfig {name}\n").encode()
+def offered(name, title: bytes, questions: int) -> bytes:
+    """The question before the banner that offers the one unfinished log to go on with."""
+    stamp = name[len("svar-uferdig-"):][:15]  # YYYY-MM-DD-HHMM
+    when = f"{stamp[8:10]}.{stamp[5:7]}.{stamp[0:4]} kl. {stamp[11:13]}.{stamp[13:15]}"
+    return ("Svarene fra en quiz som ikke ble ferdig («".encode() + title
+            + f"», {questions} spørsmål, startet {when}) ligger i {name}. "
+              "Fortsette der du slapp? (j/n): ".encode())
+
+
+def folder_line(path) -> bytes:
+    """The line before the farewell at a console that says where the files went."""
+    return f"Filene er lagret i mappen {os.path.realpath(path)}.\n".encode()
+
+
+def saved(path) -> bytes:
+    """What a saved run at a console says before the farewell."""
+    return SAVED + folder_line(path)
+
+
+# The config.js that the tests leave as the previous quiz: not one that the program made.
+OLD_CONFIG = b"let myTitle = \"old\";\n// the previous quiz\n"
+OLD_CONFIG_LINE = ("config.js i denne mappen kan ikke åpnes for endring (linje 2: ventet "
+                   "«let theQuestions = [];»).\n").encode()
+
+
+def before_banner(path) -> bytes:
+    """What a plain start at a console shows before the banner in the folder, as it stands:
+    the line that a config.js which does not read back gets. (A folder with an unfinished log or
+    a config.js that reads back gets an offer, which a case must answer itself.)"""
+    config = os.path.join(path, "config.js")
+    if not os.path.isfile(config):
+        return b""
+    with open(config, "rb") as f:
+        data = f.read()
+    if data == OLD_CONFIG:
+        return OLD_CONFIG_LINE
+    raise AssertionError(f"no expected screen for this config.js: {data[:80]!r}")
+
+
+def config_offered(title: bytes, questions: int) -> bytes:
+    """The question before the banner that offers the config.js in the folder for changing."""
+    return ("I denne mappen ligger quizen «".encode() + title
+            + f"» ({questions} spørsmål). Vil du endre den? (j/n): ".encode())
 
 
 def log_of(lines) -> bytes:
@@ -52,7 +91,7 @@ def at_console(exp: ref.Expected, answers, path):
     logged = log_of(answers[:len(exp.waits) - 1])
     if exp.files is not None:
         assert exp.stdout.endswith(ref.FAREWELL)
-        return (exp.stdout[:-len(ref.FAREWELL)] + SAVED + ref.FAREWELL,
+        return (exp.stdout[:-len(ref.FAREWELL)] + saved(path) + ref.FAREWELL,
                 {**exp.files, "svar.txt": exp.answers})
     names = unfinished_in(path)
     name = names[0] if len(names) == 1 else "svar-uferdig-(one file expected).txt"

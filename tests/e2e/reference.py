@@ -5,6 +5,7 @@ output, its exit status, the text of its error line (without the time stamp) and
 of both files, or None for the files when the run must leave them untouched.
 """
 
+import re
 from dataclasses import dataclass, field
 
 LINE_LIMIT = 64 * 1024  # the longest line, counted with its line feed
@@ -138,11 +139,28 @@ class Record:
     mKomm: list = field(default_factory=list)
 
 
+NUMBER = re.compile(rb"[+-]?[0-9]+")
+
+
 class Dialogue:
-    def __init__(self, data: bytes):
+    def __init__(self, data: bytes, console=False, pictures=(), from_file=0):
         self.src = LineSource(data)
         self.out = bytearray()
         self.waits = []  # how much output stands before each read
+        # A person types at a console: an answer read otherwise than it may have been meant is
+        # told at once. `pictures`: the files in the folder that a picture's name may name.
+        # The first `from_file` reads come from an answer file, which is not told of.
+        self.console = console
+        self.pictures = set(pictures)
+        self.from_file = from_file
+
+    def typed(self) -> bool:
+        """Whether the last line read was typed by a person at a console."""
+        return self.console and len(self.waits) > self.from_file
+
+    def tell_number(self, line: bytes, value: int):
+        if self.typed() and not NUMBER.fullmatch(line):
+            self.put("«".encode() + line + "» er ikke et tall, og er lest som %d.\n".encode() % value)
 
     # Output forms
     def put(self, text: bytes):
@@ -166,7 +184,10 @@ class Dialogue:
         return line
 
     def number(self) -> int:
-        return parse_number(self.line())
+        line = self.line()
+        value = parse_number(line)
+        self.tell_number(line, value)
+        return value
 
     def dot_list(self) -> list:
         items = []
@@ -211,6 +232,9 @@ class Dialogue:
         self.blank()
         self.put(PROMPT_PICTURE)
         rec.pic = self.line()
+        if self.typed() and rec.pic and rec.pic not in self.pictures:
+            self.put("Det finnes ingen fil som heter «".encode() + rec.pic
+                     + "» i denne mappen ennå.\n".encode())
 
     def per_line(self, rec: Record):
         self.blank()
@@ -247,7 +271,10 @@ class Dialogue:
         self.blank()
         self.say("Angi grenseverdier. En verdi per linje. Avslutt med .".encode())
         self.say("Ikke ta med 0, den er med uansett.".encode())
-        rec.thresh = [0] + [parse_number(line) for line in self.dot_list()]
+        rec.thresh = [0]
+        while (line := self.line()) != b".":
+            rec.thresh.append(parse_number(line))
+            self.tell_number(line, rec.thresh[-1])
         self.blank()
         self.say("Angi kommentarer for hvert poengnivå:".encode())
         from_point = 0
@@ -354,7 +381,7 @@ def render_picture_list(records) -> bytes:
 def answer_line(line: bytes) -> bytes:
     """One line of an answer file: CR LF, but LF alone where CR LF would not fit the reader's
     line limit (a line of 65,535 bytes)."""
-    return line + (b"\r\n" if len(line) < 65535 or line.endswith(b"\r") else b"\n")
+    return line + (b"\r\n" if len(line) + 2 <= 65536 else b"\n")
 
 
 def answers_of(title: bytes, records) -> bytes:
@@ -391,8 +418,10 @@ class Expected:
     answers: bytes = None   # a finished quiz's own answers (answers_of)
 
 
-def run(data: bytes) -> Expected:
-    dialogue = Dialogue(data)
+def run(data: bytes, console=False, pictures=(), from_file=0) -> Expected:
+    """`console`: typed by a person at a console (see Dialogue), whose log and its lines
+    console_log adds."""
+    dialogue = Dialogue(data, console, pictures, from_file)
     try:
         finished = dialogue.interview()
     except Stop:

@@ -45,7 +45,7 @@ def read_as(number, line):
 
 ANSWERS = [read_as(i, line) for i, line in enumerate(TYPED)]
 SESSION_DATA = b"".join(typed_bytes(i, line) for i, line in enumerate(TYPED))
-EXPECTED = ref.run(SESSION_DATA)
+EXPECTED = ref.run(SESSION_DATA, console=True)
 assert EXPECTED.files is not None and len(EXPECTED.waits) == len(TYPED)
 assert ANSWERS[3] == "Hvor gror blåbær?\r".encode() and ANSWERS[5] == "På havet".encode()
 WHOLE_LOG = log.log_of(ANSWERS[:-1])  # all but the Enter after the farewell
@@ -115,6 +115,12 @@ class Terminal:
         finish_terminal(self.proc, self.master)
 
 
+def typed_after(echoed):
+    """The session at a console whose first `echoed` answers come from a file: what is told of
+    a typed answer is not told of them."""
+    return ref.run(SESSION_DATA, console=True, from_file=echoed)
+
+
 def screen_and_waits(exp, answers, echoed, inserts=()):
     """The screen of a run whose first `echoed` answers come from a file (each shown after its
     prompt), the rest typed; `inserts` is a list of (read number, bytes) put on the screen just
@@ -145,8 +151,11 @@ def killed_and_resumed(ctx):
         for name, data in OLD_FILES.items():
             folder.write(name, data)
 
-        # Typed, then killed outright while waiting for the next answer.
-        screen, waits = log.at_console(EXPECTED, ANSWERS, folder.path)[0], EXPECTED.waits
+        # Typed, then killed outright while waiting for the next answer. The config.js left
+        # there is not one that the program made, and the line before the banner says so.
+        prefix = log.before_banner(folder.path)
+        screen = prefix + log.at_console(EXPECTED, ANSWERS, folder.path)[0]
+        waits = [w + len(prefix) for w in EXPECTED.waits]
         term = Terminal(ctx, folder.path)
         try:
             type_session(term, screen, waits, 0, killed_after)
@@ -161,18 +170,19 @@ def killed_and_resumed(ctx):
             raise Failure(f"one unfinished log expected; the folder holds {os.listdir(folder.path)}")
         unfinished = names[0]
 
-        # The next start there names it before the banner; declining leaves everything.
+        # The next start there offers it before the banner; n goes on to the banner, and the end
+        # of the input there leaves everything.
         before = folder.snapshot()
         term = Terminal(ctx, folder.path)
-        term.type(b"n\n")
+        term.type(b"n\nn\n")
+        offer = log.offered(unfinished, ANSWERS[1], 0)
         declined = ref.run(b"n\n")
-        expect(compare(term.end(), log.announced(unfinished) + declined.stdout, 0, None, before,
-                       {}, folder))
+        expect(compare(term.end(), offer + prefix + declined.stdout, 0, None, before, {}, folder))
 
         # Resumed from another folder, as a file dropped on the program: the file's answers are
         # shown after their prompts, the rest is typed, and the files go beside the log.
-        screen, waits = screen_and_waits(EXPECTED, ANSWERS, killed_after,
-                                         [(len(TYPED) - 2, log.SAVED)])
+        screen, waits = screen_and_waits(typed_after(killed_after), ANSWERS, killed_after,
+                                         [(len(TYPED) - 2, log.saved(folder.path))])
         screen = screen[:-len(ref.FAREWELL)] + ref.FAREWELL  # the notice stands before it
         term = Terminal(ctx, elsewhere.path, [folder.join(unfinished)])
         type_session(term, screen, waits, killed_after, len(TYPED))
@@ -223,7 +233,7 @@ def retried_save(ctx):
         term.wait_for_length(len(before_saving) + len(retry), before_saving + retry)
         shutil.rmtree(folder.join("config.js"))
         term.type(b"j\n")
-        screen = before_saving + retry + log.SAVED + ref.FAREWELL
+        screen = before_saving + retry + log.saved(folder.path) + ref.FAREWELL
         term.wait_for_length(len(screen), screen)
         term.type(b"\n")
         result = term.end()
@@ -248,10 +258,11 @@ def no_new_file(ctx):
             os.chown(folder.join(name), NOBODY, NOBODY)
         os.chmod(folder.path, 0o755)
         stamp = time.strftime("%Y-%m-%d-%H%M")
+        prefix = log.before_banner(folder.path)
         term = Terminal(nobody, folder.path)
         term.type(SESSION_DATA)
         result = term.end()
-        notice_at = EXPECTED.waits[0]
+        notice_at = len(prefix) + EXPECTED.waits[0]
         got = bytes(result.stdout)
         notice = re.compile(re.escape("Svarene blir ikke tatt vare på i en fil underveis (open "
                                       "svar-uferdig-").encode()
@@ -266,8 +277,9 @@ def no_new_file(ctx):
                 problems.append(f"the name is not of the start ({stamp}): {match.group(0)!r}")
             result.stdout = got[:notice_at] + got[match.end():]
         # Nor can svar.txt be made there, and the line before the farewell says so.
-        screen = (EXPECTED.stdout[:-len(ref.FAREWELL)]
-                  + b"svar.txt kunne ikke skrives (Permission denied).\n" + ref.FAREWELL)
+        screen = (prefix + EXPECTED.stdout[:-len(ref.FAREWELL)]
+                  + b"svar.txt kunne ikke skrives (Permission denied).\n"
+                  + log.folder_line(folder.path) + ref.FAREWELL)
         problems += compare(result, screen, 0, None, {}, EXPECTED.files, folder)
         expect(problems)
 
@@ -286,7 +298,7 @@ def saved_log_is_folder(ctx):
         names = log.unfinished_in(folder.path)
         name = names[0] if names else "(none)"
         screen = (EXPECTED.stdout[:-len(ref.FAREWELL)] + log.stayed(name, "is a directory")
-                  + ref.FAREWELL)
+                  + log.folder_line(folder.path) + ref.FAREWELL)
         expect(compare(result, screen, 0, None, before, {**EXPECTED.files, name: WHOLE_LOG},
                        folder))
         expect([] if open(folder.join("svar.txt/inne"), "rb").read() == b"kept\n"
@@ -304,10 +316,11 @@ def started(ctx, folder, typed):
     return term
 
 
-def resumed_screen(echoed):
+def resumed_screen(echoed, folder):
     """The screen, and the length before each read, of a run that resumes a log holding the
     first `echoed` answers and goes on to save the quiz."""
-    screen, waits = screen_and_waits(EXPECTED, ANSWERS, echoed, [(len(TYPED) - 2, log.SAVED)])
+    screen, waits = screen_and_waits(typed_after(echoed), ANSWERS, echoed,
+                                     [(len(TYPED) - 2, log.saved(folder))])
     return screen[:-len(ref.FAREWELL)] + ref.FAREWELL, waits
 
 
@@ -341,7 +354,7 @@ def live_log(ctx):
                    "a second start beside a running one:")
 
             before = folder.snapshot()
-            screen, waits = resumed_screen(typed)
+            screen, waits = resumed_screen(typed, folder.path)
             term = Terminal(ctx, folder.path, [live])
             type_session(term, screen, waits, typed, len(TYPED))
             expect(compare(term.end(), screen, 0, None, before,
@@ -357,10 +370,14 @@ def live_log(ctx):
                 raise Failure(diff(live, log.log_of(ANSWERS[:typed + 3]), kept))
         finally:
             first.kill()
-        got = declined_start(ctx, folder)
-        if got != log.announced(live) + declined:
-            raise Failure(diff("screen once the first run is gone",
-                               log.announced(live) + declined, got))
+        # The quiz that the second run saved there is offered for changing too.
+        term = Terminal(ctx, folder.path)
+        term.type(b"n\nn\nn\n")
+        got = term.end().stdout
+        offer = (log.offered(live, ANSWERS[1], 0) + log.config_offered(ANSWERS[1], 2)
+                 + declined)
+        if got != offer:
+            raise Failure(diff("screen once the first run is gone", offer, got))
 
 
 @case("answer-log/a-resume-chain-leaves-one-log", linux_only=True)
@@ -375,7 +392,7 @@ def resume_chain(ctx):
             raise Failure(f"one unfinished log expected: {os.listdir(folder.path)}")
         first_log = names[0]
 
-        screen, waits = screen_and_waits(EXPECTED, ANSWERS, first_part)
+        screen, waits = screen_and_waits(typed_after(first_part), ANSWERS, first_part)
         assert waits[second_part] > waits[second_part - 1]
         term = Terminal(ctx, folder.path, [first_log])
         try:
@@ -391,7 +408,7 @@ def resume_chain(ctx):
         finally:
             term.kill()
 
-        screen, waits = resumed_screen(second_part)
+        screen, waits = resumed_screen(second_part, folder.path)
         term = Terminal(ctx, folder.path, [second_log])
         type_session(term, screen, waits, second_part, len(TYPED))
         expect(compare(term.end(), screen, 0, None, {}, {**EXPECTED.files, "svar.txt": EXPECTED.answers},
@@ -432,7 +449,7 @@ def cut_log(ctx):
         with Folder() as folder:
             folder.write(name, data)
             before = folder.snapshot()
-            screen, waits = resumed_screen(echoed)
+            screen, waits = resumed_screen(echoed, folder.path)
             screen, waits = notice + screen, [w + len(notice) for w in waits]
             term = Terminal(ctx, folder.path, [name])
             type_session(term, screen, waits, echoed, len(TYPED))
@@ -454,7 +471,7 @@ def longest_line(ctx):
     with Folder() as folder:
         term = Terminal(ctx, folder.path)
         term.type(data)
-        screen = exp.stdout[:-len(ref.FAREWELL)] + log.SAVED + ref.FAREWELL
+        screen = exp.stdout[:-len(ref.FAREWELL)] + log.saved(folder.path) + ref.FAREWELL
         term.wait_for_length(len(screen), screen)
         term.type(b"\n")
         expect(compare(term.end(), screen, 0, None, {}, {**exp.files, "svar.txt": kept}, folder))

@@ -29,6 +29,8 @@ FINISHED = ref.run(SESSION)
 # What stands on standard output when saving fails: everything before the farewell.
 BEFORE_SAVING = FINISHED.stdout[:-len(ref.FAREWELL)]
 assert FINISHED.stdout.endswith(ref.FAREWELL)
+# ... and at a terminal, where the pictures that the folder does not hold are told.
+TERMINAL_BEFORE_SAVING = ref.run(SESSION, console=True).stdout[:-len(ref.FAREWELL)]
 
 
 def big_session(questions, text_size=40):
@@ -70,7 +72,7 @@ def terminal_session(ctx, data: bytes, timeout=10):
     """Runs the program on a pseudo-terminal and types each line only once everything that
     should stand before its read is on the screen. A prompt held back in a buffer shows up as
     a wait that never ends."""
-    exp = ref.run(data)
+    exp = ref.run(data, console=True)
     answers = data.split(b"\n")
     master, slave = quiet_terminal()
     with Folder() as folder:
@@ -190,7 +192,7 @@ def retry_at_terminal(ctx, ahead, answers):
             # A terminal hands the program one line per read: what is typed ahead waits in its
             # queue while the save works.
             os.write(master, dialogue + ahead)
-            wait_for(BEFORE_SAVING + RETRY_PROMPT)
+            wait_for(TERMINAL_BEFORE_SAVING + RETRY_PROMPT)
             for number, (answer, clear) in enumerate(answers):
                 if number > 0:
                     wait_for(RETRY_PROMPT, number + 1)
@@ -219,7 +221,7 @@ def retry_at_terminal(ctx, ahead, answers):
         # Every failed save shows one error line and one question; every answer that is neither
         # j nor n the reminder and the question again. The answers typed up to the quiz's last
         # "n" are kept: in svar.txt once saved, otherwise where the screen says.
-        want_stdout = BEFORE_SAVING + RETRY_PROMPT
+        want_stdout = TERMINAL_BEFORE_SAVING + RETRY_PROMPT
         failed_saves = 1
         for answer, _ in answers[:-1]:
             if answer == "j":
@@ -231,7 +233,7 @@ def retry_at_terminal(ctx, ahead, answers):
         logged = console_log.log_of(dialogue.split(b"\n")[:-1])
         unfinished = console_log.unfinished_in(folder.path)
         if saved:
-            want_stdout += console_log.SAVED + ref.FAREWELL
+            want_stdout += console_log.saved(folder.path) + ref.FAREWELL
             kept = {"svar.txt": ref.run(dialogue).answers}
         else:
             name = unfinished[0] if len(unfinished) == 1 else "(one unfinished log expected)"

@@ -1,0 +1,239 @@
+#include "dialogue/editor.h"
+
+#include <algorithm>
+#include <new>
+
+#include "console/output.h"
+#include "console/streams.h"
+#include "dialogue/answers.h"
+#include "dialogue/entry.h"
+#include "dialogue/overview.h"
+#include "dialogue/quiz_answers.h"
+#include "dialogue/saving.h"
+#include "output/files.h"
+
+namespace {
+
+// The lines of a file that come after the quiz's last "n", which no question reads.
+size_t linesLeft(const LineReader& in) {
+    std::string_view pending(in.buffer.get() + in.begin, in.end - in.begin);
+    size_t count = 0;
+    for (std::string_view rest : {pending, in.fileBytes}) {
+        count += static_cast<size_t>(std::count(rest.begin(), rest.end(), '\n'));
+    }
+    std::string_view last = in.fileBytes.empty() ? pending : in.fileBytes;
+    if (!last.empty() && last.back() != '\n') ++count;
+    return count;
+}
+
+enum class Asked { done, cancelled, stopped };
+
+// A question typed anew with the dialogue's own steps, from its kind on. Here only s, m and t
+// make a question; an empty kind answer goes back to the menu with nothing changed.
+Asked askNewQuestion(LineReader& in, size_t number, quizSpm& q) {
+    blank();
+    put("Spørsmål ");
+    putNumber(static_cast<int64_t>(number));
+    say(":");
+    say("------------------------");
+    std::string_view answer;
+    for (;;) {
+        put("Hvilken type spørsmål er dette? (s: single choice / m: multiple choice / t: text): ");
+        if (!readLine(in, answer)) return Asked::stopped;
+        if (answer.empty()) return Asked::cancelled;
+        if (kindOf(answer) != Kind::unknown) break;
+        blank();
+        say("Vennligst svar med s, m eller t (eller bare Enter for å gå tilbake til menyen)");
+        blank();
+    }
+    q = quizSpm{};
+    q.qType = keepText(answer);
+    return askQuestion(in, q) ? Asked::done : Asked::stopped;
+}
+
+// From the first finished change on, the log holds the answers of the quiz as it stands.
+void logChange(AnswerLog& log, EditedQuiz& quiz) {
+    quiz.changed = true;
+    rewriteLog(log, quizAnswers(quiz.title, quiz.questions));
+}
+
+// The quiz in memory becomes the one that the save writes.
+void putInStore(const EditedQuiz& quiz) {
+    quizTitle = quiz.title;
+    qStore.clear();
+    for (const quizSpm& q : quiz.questions)
+        qStore.push_back(q);
+}
+
+// Whether config.js may be replaced: when another program has changed it since the quiz was
+// opened, the author is asked first.
+YesNo mayReplaceConfig(LineReader& in, const EditedQuiz& quiz) {
+    std::string now;
+    bool exists = files::readWhole("config.js", now) == 0;
+    std::optional<std::string> current;
+    if (exists) current = std::move(now);
+    if (current == quiz.configAtOpening) return YesNo::yes;
+    blank();
+    say(exists ? "config.js er endret siden quizen ble åpnet."
+               : "config.js er borte siden quizen ble åpnet.");
+    return askYesNo(in, "Lagre denne quizen i config.js likevel? (j/n): ");
+}
+
+// The end of the input at the menu (Ctrl+D, Ctrl+Z Enter, a closed window): nothing is saved.
+RunEnd inputEndedAtMenu(AnswerLog& log, const EditedQuiz& quiz) {
+    blank();
+    say("Ingenting er lagret.");
+    if (!quiz.changed) return {0};
+    logAbandoned(log);
+    return {1};
+}
+
+}  // namespace
+
+RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError showError) {
+    for (;;) {
+        blank();
+        put(overviewText(quiz.title, quiz.questions, consoleWidth()));
+        blank();
+        put("Kommandoer: ");
+        say(menuCommands);
+        put("Hva vil du gjøre?: ");
+        std::string_view line;
+        if (!readLine(in, line)) return inputEndedAtMenu(log, quiz);
+        MenuCommand command = readMenuCommand(line, quiz.questions.size());
+        blank();
+        switch (command.kind) {
+            case MenuCommand::show:
+                put(questionDetails(quiz.questions[command.first - 1], command.first));
+                break;
+            case MenuCommand::change:
+            case MenuCommand::add: {
+                bool adding = command.kind == MenuCommand::add;
+                size_t at = adding && command.first == 0 ? quiz.questions.size() + 1
+                                                         : command.first;
+                quizSpm q;
+                Asked asked = askNewQuestion(in, at, q);
+                if (asked == Asked::stopped) return inputEndedAtMenu(log, quiz);
+                if (asked == Asked::cancelled) break;
+                if (adding) {
+                    quiz.questions.insert(quiz.questions.begin() + static_cast<long>(at - 1), q);
+                } else {
+                    quiz.questions[at - 1] = q;
+                }
+                logChange(log, quiz);
+                break;
+            }
+            case MenuCommand::remove: {
+                if (quiz.questions.size() == 1) {
+                    say("En quiz har minst ett spørsmål: det siste kan ikke slettes.");
+                    break;
+                }
+                std::string question = "Slette «";
+                question.append(shortened(quiz.questions[command.first - 1].theQ, 40));
+                YesNo sure = askYesNo(in, question.append("»? (j/n): "));
+                if (sure == YesNo::stopped) return inputEndedAtMenu(log, quiz);
+                if (sure == YesNo::no) break;
+                quiz.questions.erase(quiz.questions.begin() + static_cast<long>(command.first - 1));
+                logChange(log, quiz);
+                break;
+            }
+            case MenuCommand::move: {
+                if (command.first == command.second) break;
+                auto from = quiz.questions.begin() + static_cast<long>(command.first - 1);
+                auto to = quiz.questions.begin() + static_cast<long>(command.second - 1);
+                if (from < to) {
+                    std::rotate(from, from + 1, to + 1);
+                } else {
+                    std::rotate(to, from, from + 1);
+                }
+                logChange(log, quiz);
+                break;
+            }
+            case MenuCommand::title: {
+                put("Hva skal quizen hete?: ");
+                std::string_view title;
+                if (!readLine(in, title)) return inputEndedAtMenu(log, quiz);
+                quiz.title = keepText(title);
+                logChange(log, quiz);
+                break;
+            }
+            case MenuCommand::save: {
+                YesNo replace = mayReplaceConfig(in, quiz);
+                if (replace == YesNo::stopped) return inputEndedAtMenu(log, quiz);
+                if (replace == YesNo::no) break;
+                putInStore(quiz);
+                SaveEnd saved = saveQuiz(in, showError);
+                if (saved == SaveEnd::stopped) {
+                    logAbandoned(log);
+                    return {1};
+                }
+                if (saved == SaveEnd::declined) break;
+                keepAnswersOfSaved(log);
+                sayFarewell(in);
+                return {0};
+            }
+            case MenuCommand::quit: {
+                if (quiz.changed) {
+                    YesNo sure = askYesNo(in, "Endringene er ikke lagret. Avslutte likevel? (j/n): ");
+                    if (sure == YesNo::stopped) return inputEndedAtMenu(log, quiz);
+                    if (sure == YesNo::no) break;
+                }
+                // Changes to a quiz that another file holds are given up with their log; a quiz
+                // found nowhere else stays in its log.
+                if (quiz.foundElsewhere) {
+                    dropLog(log);
+                } else {
+                    logAbandoned(log);
+                }
+                return {0};
+            }
+            case MenuCommand::unknown:
+                put("Det forstod jeg ikke. Skriv en av disse: ");
+                say(menuCommands);
+                say("(N og M er nummeret på et spørsmål i lista.)");
+                break;
+        }
+    }
+}
+
+std::optional<RunEnd> openWholeQuiz(const RunStart& start, ShowError showError) {
+    LineReader file;
+    file.fromFile = true;
+    file.fileBytes = start.answerBytes;
+    file.dropCutLine = dropsCutLine(start);
+    std::vector<std::string> notes;
+    file.notes = &notes;
+    silenceOutput(true);
+    bool whole = false;
+    try {
+        whole = readQuizFrom(file);
+    } catch (const std::bad_alloc&) {
+    }
+    silenceOutput(false);
+    if (!whole) {
+        resetQuiz();
+        return std::nullopt;
+    }
+    EditedQuiz quiz;
+    quiz.title = quizTitle;
+    for (const quizSpm& q : qStore)
+        quiz.questions.push_back(q);
+    bool resumed = isUnfinishedLogName(start.answerFileName, logfiles::namesIgnoreCase);
+    quiz.foundElsewhere = !resumed;
+    std::string config;
+    if (files::readWhole("config.js", config) == 0) quiz.configAtOpening = std::move(config);
+    size_t left = linesLeft(file);
+    if (!notes.empty() || left > 0) {
+        blank();
+        showNotes(notes, left, start.answerFileName);
+    }
+
+    LineReader in;
+    in.person = true;
+    AnswerLog log;
+    log.began = start.time;
+    // A quiz resumed from an unfinished log is in no other file: that log goes only once the
+    // quiz is in a new one, or saved (and never while another run writes it).
+    if (resumed) resumeFrom(log, start.answerFileName);
+    return editQuiz(in, log, quiz, showError);
+}

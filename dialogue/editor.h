@@ -1,0 +1,37 @@
+// Changing a whole quiz by its questions, at a console: the overview, and the menu that shows,
+// changes, adds, deletes and moves questions, sets the title, saves and leaves.
+//
+// A quiz opens here from a file that makes a whole quiz (a config.js, or answers that reach the
+// quiz's last "n") when a person types at a console; scripts and redirected runs never see it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/answer_log.h"
+#include "console/lines.h"
+#include "dialogue/interview.h"
+#include "model/quiz.h"
+
+// The quiz being changed.
+struct EditedQuiz {
+    Text title;
+    std::vector<quizSpm> questions;
+    bool changed = false;  // since it was opened or saved
+    // Another file holds the quiz as it was opened (config.js, svar.txt): a log of changes that
+    // the author leaves unsaved may go. A quiz resumed from an unfinished log is found nowhere
+    // else, and its log stays.
+    bool foundElsewhere = false;
+    // config.js as it was when the quiz was opened, so that a save can tell that another program
+    // (or another run) has changed it since; absent when there was none.
+    std::optional<std::string> configAtOpening;
+};
+
+// Replays the answers in `start` unseen. If they make a whole quiz, shows what in them did not fit
+// where it was read and opens the quiz in the editor, and returns how the run ended. Otherwise
+// returns nothing, with the quiz store empty again: the dialogue goes on as it would.
+std::optional<RunEnd> openWholeQuiz(const RunStart& start, ShowError showError);
+
+// The menu, until the quiz is saved or the author leaves; `in` reads the console.
+RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError showError);

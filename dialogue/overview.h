@@ -1,0 +1,36 @@
+// What the quiz editor shows and reads: the overview of a quiz, one question in full, and the
+// commands typed at its menu. Pure functions, so that tests compare their text directly.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/quiz.h"
+
+// The title and one line per question (number, kind, question text, how many alternatives, the
+// picture), each line shortened to fit `width` columns.
+std::string overviewText(Text title, const std::vector<quizSpm>& questions, size_t width);
+
+// Question `number` in full: alternatives with right/wrong and points, comments, score levels,
+// picture and alternatives per line, then the answer lines that make it.
+std::string questionDetails(const quizSpm& q, size_t number);
+
+// The commands of the menu, as a short list.
+constexpr std::string_view menuCommands =
+    "vis N, endre N, ny, ny N, slett N, flytt N M, tittel, lagre, avslutt";
+
+struct MenuCommand {
+    enum Kind { show, change, add, remove, move, title, save, quit, unknown } kind = unknown;
+    size_t first = 0;   // the question it names, from 1; 0 for none (ny at the end)
+    size_t second = 0;  // flytt: the place to move to
+};
+
+// Reads a command as typed: a word and the numbers it takes, separated by blanks; a number out
+// of range for `count` questions makes it unknown.
+MenuCommand readMenuCommand(std::string_view line, size_t count);
+
+// `text` cut to at most `columns` characters (UTF-8 sequences counted as one), with "…" at the
+// end when it was cut; control characters are shown as blanks.
+std::string shortened(std::string_view text, size_t columns);

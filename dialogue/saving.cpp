@@ -1,0 +1,60 @@
+#include "dialogue/saving.h"
+
+#include <optional>
+
+#include "console/output.h"
+#include "console/streams.h"
+#include "dialogue/answers.h"
+#include "dialogue/quiz_answers.h"
+#include "model/quiz.h"
+#include "output/files.h"
+#include "output/save.h"
+
+namespace {
+
+// A person at the console sees why nothing happens while the save waits for another program.
+void sayWaiting(std::string_view file) {
+    put(file);
+    say(" er i bruk av et annet program. Lagringen venter.");
+    flushOutput();
+}
+
+}  // namespace
+
+SaveEnd saveQuiz(LineReader& in, ShowError showError) {
+    bool console = inputAndOutputOnConsole();
+    for (;;) {
+        std::optional<SaveFailure> failure = saveToFile(console ? sayWaiting : nullptr);
+        if (!failure) return SaveEnd::saved;
+        showError(failure->error);
+        if (!console || failure->stopped) return SaveEnd::stopped;
+        // What was typed while the save worked or waited (an Enter pressed because nothing
+        // seemed to happen) answers nothing: it is dropped before the question is shown.
+        dropTypedAhead(in);
+        YesNo again = askYesNo(in, "Prøv igjen? (j/n): ");
+        if (again == YesNo::yes) continue;
+        if (again == YesNo::stopped) blank();  // the question stays unanswered on its line
+        say(failure->split ? "config.js er ny, men bildeliste.txt er den gamle: de hører ikke "
+                             "sammen."
+                           : "Ingenting er lagret: config.js og bildeliste.txt er som før.");
+        return again == YesNo::no ? SaveEnd::declined : SaveEnd::stopped;
+    }
+}
+
+void keepAnswersOfSaved(AnswerLog& log) {
+    logSaved(log, quizAnswers(quizTitle, qStore),
+             inputAndOutputOnConsole() ? sayWaiting : nullptr);
+    // Where the files went: a file given from another folder is saved in its folder.
+    if (inputAndOutputOnConsole()) {
+        put("Filene er lagret i mappen ");
+        put(files::currentFolder());
+        say(".");
+    }
+}
+
+void sayFarewell(LineReader& in) {
+    say("Spørsmålene er lagret. Ha det bra.");
+    say("Trykk ENTER for å avslutte");
+    std::string_view answer;
+    readLine(in, answer);
+}

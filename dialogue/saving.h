@@ -1,0 +1,30 @@
+// Saving the quiz in memory (quizTitle and qStore) from the dialogue: the second try that a
+// person at the console is offered, svar.txt beside the saved quiz, and the farewell.
+#pragma once
+
+#include <string_view>
+
+#include "console/answer_log.h"
+#include "console/lines.h"
+
+// Shows the author an error line with this text, at once.
+using ShowError = void (*)(std::string_view text);
+
+enum class SaveEnd {
+    saved,
+    declined,  // the author answered n at "Prøv igjen?": the quiz is still in memory
+    stopped,   // the input ended, or Ctrl+C broke the save off
+};
+
+// Saves both quiz files; every failure is shown. A person at the console may clear the cause
+// (close the file in the other program, make room on the disk) and try again, for the quiz is
+// still in memory. Answers from a file are a script's, which goes by the status.
+SaveEnd saveQuiz(LineReader& in, ShowError showError);
+
+// After a save at a console: svar.txt gets the answers of the saved quiz, not the lines as typed,
+// so that it is the quiz's own clean copy, to keep, to edit or to give back to the program; the
+// log goes.
+void keepAnswersOfSaved(AnswerLog& log);
+
+// Says goodbye and waits for Enter; whatever comes, or nothing, ends the run.
+void sayFarewell(LineReader& in);
