@@ -5,6 +5,14 @@
 
 namespace {
 
+// The parts one after the other, as one text.
+template <class... Parts>
+std::string cat(const Parts&... parts) {
+    std::string text;
+    (text.append(parts), ...);
+    return text;
+}
+
 std::string_view kindName(const quizSpm& q) {
     switch (kindOf(q.qType)) {
         case Kind::single: return "enkeltvalg";
@@ -32,21 +40,22 @@ std::string number(int64_t value) {
 
 // "(3 alternativer, bilde: kart.png)"
 std::string summary(const quizSpm& q) {
-    std::string text;
+    std::string text = "(";
     Kind kind = kindOf(q.qType);
     if (kind == Kind::unknown) {
-        text = "(svaret «" + shortened(q.qType, 20) + "» på typen gir ikke noe spørsmål";
+        text.append("svaret «").append(shortened(q.qType, 20));
+        text.append("» på typen gir ikke noe spørsmål");
     } else {
         size_t count = q.alts.size();
-        text = "(" + std::to_string(count);
+        text.append(std::to_string(count));
         if (kind == Kind::text) {
             text += count == 1 ? " godtatt svar" : " godtatte svar";
         } else {
             text += count == 1 ? " alternativ" : " alternativer";
         }
     }
-    if (!q.pic.empty()) text += ", bilde: " + shortened(q.pic, 30);
-    return text + ")";
+    if (!q.pic.empty()) text.append(", bilde: ").append(shortened(q.pic, 30));
+    return text.append(")");
 }
 
 void line(std::string& out, std::string_view text) {
@@ -76,9 +85,9 @@ std::string shortened(std::string_view text, size_t columns) {
 
 std::string overviewText(Text title, const std::vector<quizSpm>& questions, size_t width) {
     std::string out;
-    line(out, "Quiz: «" + shortened(title, width > 30 ? width - 30 : 10) + "», " +
-                  std::to_string(questions.size()) +
-                  (questions.size() == 1 ? " spørsmål" : " spørsmål"));
+    std::string heading = "Quiz: «";
+    heading.append(shortened(title, width > 30 ? width - 30 : 10)).append("», ");
+    line(out, heading.append(std::to_string(questions.size())).append(" spørsmål"));
     out.push_back('\n');
     for (size_t i = 0; i < questions.size(); ++i) {
         const quizSpm& q = questions[i];
@@ -87,11 +96,11 @@ std::string overviewText(Text title, const std::vector<quizSpm>& questions, size
         start += "  ";
         start += kindName(q);
         start.append(12 - kindName(q).size(), ' ');
-        std::string end = "  " + summary(q);
+        std::string end = cat("  ", summary(q));
         size_t fixed = columnsOf(start) + columnsOf(end);
         // One column is left free: a line that fills the window exactly breaks in some consoles.
         size_t room = width > fixed + 1 + 10 ? width - fixed - 1 : 10;
-        line(out, start + shortened(q.theQ, room) + end);
+        line(out, cat(start, shortened(q.theQ, room), end));
     }
     return out;
 }
@@ -99,44 +108,43 @@ std::string overviewText(Text title, const std::vector<quizSpm>& questions, size
 std::string questionDetails(const quizSpm& q, size_t at) {
     std::string out;
     Kind kind = kindOf(q.qType);
-    line(out, "Spørsmål " + std::to_string(at) + " (" + std::string(kindName(q)) + "): " +
-                  shortened(q.theQ, 1000));
+    line(out, cat("Spørsmål ", std::to_string(at), " (", kindName(q), "): ", shortened(q.theQ, 1000)));
     if (kind == Kind::single || kind == Kind::multiple) {
         line(out, "  Alternativer:");
         for (size_t i = 0; i < q.alts.size(); ++i) {
             bool right = i < q.answers.size() && q.answers[i];
             int64_t points = i < q.points.size() ? q.points[i] : 0;
-            line(out, "    " + shortened(q.alts[i], 200) + "  (" + (right ? "riktig" : "feil") +
-                          ", " + number(points) + " poeng)");
+            line(out, cat("    ", shortened(q.alts[i], 200), "  (", right ? "riktig" : "feil", ", ",
+                          number(points), " poeng)"));
         }
     }
     if (kind == Kind::text) {
         line(out, "  Svar som gir rett:");
         for (Text answer : q.alts)
-            line(out, "    " + shortened(answer, 200));
-        line(out, "  Poeng for rett svar: " + number(q.points.empty() ? 0 : q.points[0]));
+            line(out, cat("    ", shortened(answer, 200)));
+        line(out, cat("  Poeng for rett svar: ", number(q.points.empty() ? 0 : q.points[0])));
     }
     if (kind == Kind::single || kind == Kind::text) {
-        line(out, "  Kommentar ved riktig svar: " + shortened(q.rKomm, 200));
-        line(out, "  Kommentar ved feil svar: " + shortened(q.fKomm, 200));
+        line(out, cat("  Kommentar ved riktig svar: ", shortened(q.rKomm, 200)));
+        line(out, cat("  Kommentar ved feil svar: ", shortened(q.fKomm, 200)));
     }
     if (kind == Kind::multiple) {
         line(out, "  Kommentar for hvert poengnivå:");
         for (size_t i = 0; i < q.thresh.size(); ++i) {
-            std::string level = "    " + number(q.thresh[i]);
-            if (i + 1 < q.thresh.size()) {
-                level += "-" + number(static_cast<int64_t>(static_cast<uint64_t>(q.thresh[i + 1]) - 1));
-            } else {
-                level += " og mer";
-            }
-            line(out, level + " poeng: " + shortened(i < q.mKomm.size() ? q.mKomm[i] : "", 200));
+            // The last level is open upwards; the others end just below the next threshold.
+            std::string upTo =
+                i + 1 < q.thresh.size()
+                    ? cat("-", number(static_cast<int64_t>(static_cast<uint64_t>(q.thresh[i + 1]) - 1)))
+                    : std::string(" og mer");
+            Text comment = i < q.mKomm.size() ? q.mKomm[i] : Text();
+            line(out, cat("    ", number(q.thresh[i]), upTo, " poeng: ", shortened(comment, 200)));
         }
     }
     if (kind != Kind::unknown) {
-        line(out, "  Bilde: " + (q.pic.empty() ? std::string("(ingen)") : shortened(q.pic, 200)));
+        line(out, cat("  Bilde: ", q.pic.empty() ? std::string("(ingen)") : shortened(q.pic, 200)));
     }
     if (kind == Kind::single || kind == Kind::multiple) {
-        line(out, "  Svaralternativer per linje: " + number(q.apl));
+        line(out, cat("  Svaralternativer per linje: ", number(q.apl)));
     }
     out.push_back('\n');
     line(out, "Svarlinjene som lager spørsmålet:");
@@ -147,7 +155,7 @@ std::string questionDetails(const quizSpm& q, size_t at) {
         size_t end = rest.find('\n');
         std::string_view one = rest.substr(0, end);
         if (one.ends_with('\r')) one.remove_suffix(1);
-        line(out, "  " + shortened(one, 200));
+        line(out, cat("  ", shortened(one, 200)));
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
     }
     return out;

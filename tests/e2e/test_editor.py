@@ -1,0 +1,246 @@
+"""Changing a quiz by its questions at a terminal (raw mode, as a person types): the menu's
+commands, each checked by the files that it saves against the reference model; the offers of a
+plain start; a kill during a change; an answer file that opens with notes; a file in ANSI."""
+
+import copy
+import os
+
+import console_log as log
+import reference as ref
+from harness import Failure, Folder, case, compare, expect, run
+from test_answer_log import Terminal
+from test_dialogue import lines, multiple, quiz, single, text
+
+QUESTIONS = [
+    single("Hovedstaden i Norge?", ["Bergen", "Oslo", "Trondheim"], ["f", "r", "f"], ["5"],
+           pic="oslo.png"),
+    multiple("Hvilke er primtall?", ["2", "4", "7"], ["r", "f", "r"], ["2", "-1", "2"],
+             ["2", "4"], ["Svakt", "Bra", "Perfekt"], "tall.png", "3"),
+    text("Hva heter hovedstaden i Sverige?", ["Stockholm", "stockholm"], "5"),
+]
+SESSION = lines(*quiz("Geografi på Ærø", *QUESTIONS))
+TITLE, RECORDS = ref.Dialogue(SESSION).interview()
+MENU = "Hva vil du gjøre?: ".encode()
+
+
+def records_of(answers) -> list:
+    """The records that one question's answers (a list of str) make."""
+    data = lines("j", "T", *answers, "n")
+    return ref.Dialogue(data).interview()[1]
+
+
+def files_of(title, records) -> dict:
+    return {"config.js": ref.render_config(title, records),
+            "bildeliste.txt": ref.render_picture_list(records),
+            "svar.txt": ref.answers_of(title, records)}
+
+
+def opened(folder, name="config.js"):
+    """A folder holding the quiz as config.js (and its picture list)."""
+    files = files_of(TITLE, RECORDS)
+    folder.write("config.js", files["config.js"])
+    folder.write("bildeliste.txt", files["bildeliste.txt"])
+    return files
+
+
+NEW_TEXT = ["t", "Nytt spørsmål?", "ja", ".", "2", "Bra", "Nei", ""]
+NEW_SINGLE = ["s", "Ny enkel?", "A", "B", ".", "r", "f", "3", "", "", "", "2"]
+
+# Each command typed at the menu of the opened quiz, with what it makes of (title, records).
+COMMANDS = {
+    "slett": (["slett 2", "j"], lambda t, r: (t, [r[0], r[2]])),
+    "slett-n-keeps": (["slett 2", "ja", "n", "lagre"], lambda t, r: (t, r)),
+    "flytt": (["flytt 3 1"], lambda t, r: (t, [r[2], r[0], r[1]])),
+    "flytt-down": (["flytt 1 3"], lambda t, r: (t, [r[1], r[2], r[0]])),
+    "ny-at-the-end": (["ny", *NEW_TEXT], lambda t, r: (t, r + records_of(NEW_TEXT))),
+    "ny-before-2": (["ny 2", *NEW_SINGLE],
+                    lambda t, r: (t, [r[0], *records_of(NEW_SINGLE), r[1], r[2]])),
+    "endre": (["endre 1", "x", *NEW_TEXT], lambda t, r: (t, [*records_of(NEW_TEXT), r[1], r[2]])),
+    "endre-empty-kind-goes-back": (["endre 1", ""], lambda t, r: (t, r)),
+    "tittel": (["tittel", "Ny tittel æøå"], lambda t, r: ("Ny tittel æøå".encode(), r)),
+    "unknown-and-out-of-range": (["hjelp", "vis 9", "slett 0", "flytt 1", "vis 2"],
+                                 lambda t, r: (t, r)),
+}
+
+
+def register_commands():
+    for name, (typed, change) in COMMANDS.items():
+        def check(ctx, typed=typed, change=change):
+            with Folder() as folder:
+                opened(folder)
+                term = Terminal(ctx, folder.path, ["config.js"])
+                term.type(lines(*typed, "lagre", ""))
+                result = term.end()
+                title, records = change(TITLE, copy.deepcopy(RECORDS))
+                expect(compare(result, None, 0, None, None, files_of(title, records), folder))
+                if result.stdout.count(MENU) != len([t for t in typed if t in (
+                        "slett 2", "flytt 3 1", "flytt 1 3", "ny", "ny 2", "endre 1", "tittel",
+                        "hjelp", "vis 9", "slett 0", "flytt 1", "vis 2")]) + 1:
+                    raise Failure("the menu is not shown again after each command:\n"
+                                  + result.stdout.decode(errors="replace")[-2000:])
+                if log.UNFINISHED.pattern and log.unfinished_in(folder.path):
+                    raise Failure(f"an unfinished log is left: {os.listdir(folder.path)}")
+        from harness import add_case
+        add_case(f"editor/{name}", check, linux_only=True)
+
+
+register_commands()
+
+
+@case("editor/overview-and-vis", linux_only=True)
+def overview(ctx):
+    """The overview names each question with its kind, text, count and picture; vis shows one
+    whole with the answer lines that make it."""
+    with Folder() as folder:
+        opened(folder)
+        term = Terminal(ctx, folder.path, ["config.js"])
+        term.type(lines("vis 2", "avslutt"))
+        screen = term.end().stdout.decode()
+        for shown in ["Quiz: «Geografi på Ærø», 3 spørsmål",
+                      "  1  enkeltvalg  Hovedstaden i Norge?  (3 alternativer, bilde: oslo.png)",
+                      "  3  tekstsvar   Hva heter hovedstaden i Sverige?  (2 godtatte svar)",
+                      "Spørsmål 2 (flervalg): Hvilke er primtall?",
+                      "    4  (feil, -1 poeng)",
+                      "    2-3 poeng: Bra",
+                      "    4 og mer poeng: Perfekt",
+                      "Svarlinjene som lager spørsmålet:\n  m\n  Hvilke er primtall?\n  2\n"]:
+            if shown not in screen:
+                raise Failure(f"{shown!r} is not on the screen:\n{screen[-3000:]}")
+
+
+@case("editor/avslutt", linux_only=True)
+def leave(ctx):
+    """avslutt without changes ends at once; with changes it asks first, n goes back, j leaves:
+    nothing is saved and no log of the changes to config.js stays."""
+    for typed, questions in ((["avslutt"], 0), (["slett 1", "j", "avslutt", "n", "avslutt", "j"], 2)):
+        with Folder() as folder:
+            opened(folder)
+            before = folder.snapshot()
+            term = Terminal(ctx, folder.path, ["config.js"])
+            term.type(lines(*typed))
+            result = term.end()
+            asked = result.stdout.count(
+                "Endringene er ikke lagret. Avslutte likevel? (j/n): ".encode())
+            if asked != questions:
+                raise Failure(f"{typed}: asked {asked} times, expected {questions}")
+            expect(compare(result, None, 0, None, before, None, folder), str(typed))
+
+
+@case("editor/kill-during-a-change", linux_only=True)
+def killed(ctx):
+    """A kill while a new question is typed loses that question only: the log holds the quiz as
+    it stood after the last finished change, and opens it again."""
+    with Folder() as folder:
+        opened(folder)
+        term = Terminal(ctx, folder.path, ["config.js"])
+        term.type(lines("slett 1", "j", "ny", "t", "Halvt"))
+        term.wait_for_text("Skriv inn alle svaralternativene som skal gi rett svar".encode())
+        term.kill()
+        names = log.unfinished_in(folder.path)
+        if len(names) != 1:
+            raise Failure(f"one unfinished log expected: {os.listdir(folder.path)}")
+        want = ref.answers_of(TITLE, RECORDS[1:])
+        got = open(folder.join(names[0]), "rb").read()
+        if got != want:
+            raise Failure(f"the log holds {got!r}, expected {want!r}")
+        # Given back, it opens the same quiz, which saves as it stood.
+        term = Terminal(ctx, folder.path, [names[0]])
+        term.type(lines("lagre", ""))
+        expect(compare(term.end(), None, 0, None, None, files_of(TITLE, RECORDS[1:]), folder))
+        if log.unfinished_in(folder.path):
+            raise Failure(f"the log stayed after the save: {os.listdir(folder.path)}")
+
+
+@case("editor/a-shifted-answer-file-opens-with-notes", linux_only=True)
+def shifted(ctx):
+    """An answer file with one alternative's line deleted: the lines after it land where other
+    answers are asked. Those that the dialogue asks again or reads as 0 are noted with their
+    line numbers, the lines left over are counted, and nothing is saved until lagre."""
+    answers = SESSION.split(b"\n")
+    del answers[5]  # "Oslo"
+    data = b"\n".join(answers)
+    if ref.run(data).files is None:
+        raise Failure("the shifted file should still make a whole quiz")
+    with Folder() as folder:
+        folder.write("svar.txt", data)
+        opened(folder)
+        before = folder.snapshot()
+        term = Terminal(ctx, folder.path, ["svar.txt"])
+        term.type(lines("avslutt", "j"))
+        result = term.end()
+        screen = result.stdout.decode()
+        for shown in ["Dette i svar.txt passet ikke der det ble lest:",
+                      "linje 10: «f» – her ventet jeg poeng for «Trondheim» (lest som 0)",
+                      "linje 14: «oslo.png» – her ventet jeg antall svaralternativer per linje "
+                      "(lest som 0)",
+                      "linje 15: «3» – her ventet jeg j eller n",
+                      "1 linje etter quizens siste n er ikke brukt."]:
+            if shown not in screen:
+                raise Failure(f"{shown!r} is not on the screen:\n{screen[:3000]}")
+        expect(compare(result, None, 0, None, before, None, folder))
+
+
+@case("editor/plain-start-offers-the-quiz-in-the-folder", linux_only=True)
+def offer_config(ctx):
+    """A plain start beside a config.js that reads back asks whether to change it: j opens it,
+    n goes on to the banner as always."""
+    with Folder() as folder:
+        opened(folder)
+        term = Terminal(ctx, folder.path)
+        term.type(lines("ja", "j"))
+        # What is typed before the quiz is open answers nothing in it.
+        term.wait_for_text(MENU)
+        term.type(lines("tittel", "Endret", "lagre", ""))
+        result = term.end()
+        offer = log.config_offered(TITLE, 3)
+        if not result.stdout.startswith(offer + b"\nVennligst svar med j eller n\n\n" + offer):
+            raise Failure(f"the offer is not asked again after ja:\n{result.stdout[:500]!r}")
+        expect(compare(result, None, 0, None, None, files_of(b"Endret", RECORDS), folder))
+    with Folder() as folder:
+        opened(folder)
+        term = Terminal(ctx, folder.path)
+        term.type(b"n\nn\n")
+        expect(compare(term.end(), log.config_offered(TITLE, 3) + ref.run(b"n\n").stdout, 0))
+
+
+@case("editor/a-closed-window-is-offered-and-goes-on", linux_only=True)
+def offer_log(ctx):
+    """A quiz typed in part, the window gone: the next plain start offers its log by title,
+    count and time; j replays it as a dropped file is, and the rest is typed."""
+    typed = SESSION.split(b"\n")
+    first_part = 20  # the first question and its "j"
+    with Folder() as folder:
+        term = Terminal(ctx, folder.path)
+        term.type(b"\n".join(typed[:first_part]) + b"\n")
+        term.wait_for_text("Spørsmål 2:".encode())
+        term.kill()
+        names = log.unfinished_in(folder.path)
+        if len(names) != 1:
+            raise Failure(f"one unfinished log expected: {os.listdir(folder.path)}")
+        term = Terminal(ctx, folder.path)
+        term.type(b"j\n")
+        term.wait_for_text("Hvilken type spørsmål er dette?".encode() * 1)
+        term.wait_for_text("Spørsmål 2:\n".encode())
+        term.type(b"\n".join(typed[first_part:]))
+        result = term.end()
+        offer = log.offered(names[0], TITLE, 1)
+        if not result.stdout.startswith(offer):
+            raise Failure(f"no offer:\n{result.stdout[:400]!r}")
+        expect(compare(result, None, 0, None, None, files_of(TITLE, RECORDS), folder))
+
+
+@case("editor/lagre-asks-when-config-js-changed", linux_only=True)
+def changed_on_disk(ctx):
+    """config.js changed on the disk since the quiz was opened: lagre says so and asks; n goes
+    back to the menu and keeps it, j saves."""
+    with Folder() as folder:
+        opened(folder)
+        term = Terminal(ctx, folder.path, ["config.js"])
+        term.wait_for_text(MENU)
+        folder.write("config.js", b"let myTitle = \"Annen\";\nlet theQuestions = [];\n")
+        term.type(lines("lagre", "n"))
+        term.wait_for_text("config.js er endret siden quizen ble åpnet.".encode())
+        term.wait_for_text(MENU + b"\n" * 0)
+        term.type(lines("lagre", "j", ""))
+        result = term.end()
+        expect(compare(result, None, 0, None, None, files_of(TITLE, RECORDS), folder))
