@@ -60,6 +60,60 @@ std::string textOfFile(std::string_view bytes) {
     return text;
 }
 
+bool isUtf8(std::string_view bytes) {
+    size_t i = 0;
+    while (i < bytes.size()) {
+        auto lead = static_cast<unsigned char>(bytes[i]);
+        size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2
+                                    : lead >= 0xE0 && lead <= 0xEF   ? 3
+                                    : lead >= 0xF0 && lead <= 0xF4   ? 4
+                                                                     : 0;
+        if (length == 0) return false;
+        for (size_t k = 1; k < length; ++k) {
+            if (i + k == bytes.size()) return true;  // cut off at the end
+            auto next = static_cast<unsigned char>(bytes[i + k]);
+            // The second byte also rules out overlong forms, surrogates and what lies past
+            // U+10FFFF.
+            unsigned low = 0x80, high = 0xBF;
+            if (k == 1) {
+                if (lead == 0xE0) low = 0xA0;
+                if (lead == 0xED) high = 0x9F;
+                if (lead == 0xF0) low = 0x90;
+                if (lead == 0xF4) high = 0x8F;
+            }
+            if (next < low || next > high) return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+std::string windows1252ToUtf8(std::string_view bytes) {
+    // 0x80 to 0x9F; the five that Windows-1252 leaves free are the C1 controls, as Windows
+    // reads them.
+    static constexpr char16_t high[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    std::string text;
+    text.reserve(bytes.size() + bytes.size() / 4);
+    for (char c : bytes) {
+        auto byte = static_cast<unsigned char>(c);
+        char16_t unit = byte >= 0x80 && byte < 0xA0 ? high[byte - 0x80] : byte;
+        if (unit < 0x80) {
+            text.push_back(static_cast<char>(unit));
+        } else if (unit < 0x800) {
+            text.push_back(static_cast<char>(0xC0 | (unit >> 6)));
+            text.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+        } else {
+            text.push_back(static_cast<char>(0xE0 | (unit >> 12)));
+            text.push_back(static_cast<char>(0x80 | ((unit >> 6) & 0x3F)));
+            text.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+        }
+    }
+    return text;
+}
+
 bool endsInsideLine(std::string_view file) {
     std::string_view feed = "\n";
     size_t mark = 0;

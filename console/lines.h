@@ -59,6 +59,13 @@ void appendAnswerLine(std::string& out, std::string_view line);
 // with its mark read as UTF-8; anything else byte for byte.
 std::string textOfFile(std::string_view bytes);
 
+// Whether `bytes` are UTF-8 throughout (a sequence cut off at their very end included, as a line
+// cut off in the middle of a character leaves it).
+bool isUtf8(std::string_view bytes);
+
+// The UTF-8 of bytes in Windows-1252, what Notepad calls ANSI in Western Europe.
+std::string windows1252ToUtf8(std::string_view bytes);
+
 // Whether the bytes of a file stop inside a line: they hold a line and have no line feed after
 // the last one, in the form that the file's mark gives.
 bool endsInsideLine(std::string_view file);

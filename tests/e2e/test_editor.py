@@ -244,3 +244,29 @@ def changed_on_disk(ctx):
         term.type(lines("lagre", "j", ""))
         result = term.end()
         expect(compare(result, None, 0, None, None, files_of(TITLE, RECORDS), folder))
+
+
+@case("editor/an-ansi-file-is-read-as-windows-1252", linux_only=True)
+def ansi(ctx):
+    """An answer file saved as ANSI (Windows-1252) from Notepad: at a terminal it is read as
+    Windows-1252, one line says so, and the quiz saved is UTF-8. Without a console, and for
+    --svar, its bytes stay bytes."""
+    utf8 = SESSION
+    ansi_bytes = SESSION.decode().encode("cp1252")
+    assert ansi_bytes != utf8
+    with Folder() as folder:
+        folder.write("svar.txt", ansi_bytes)
+        term = Terminal(ctx, folder.path, ["svar.txt"])
+        term.type(lines("lagre", ""))
+        result = term.end()
+        notice = "svar.txt er ikke lagret som UTF-8, og er lest som Windows-1252 («ANSI» i " \
+                 "Notisblokk).\n"
+        if not result.stdout.startswith(notice.encode()):
+            raise Failure(f"no notice first:\n{result.stdout[:300]!r}")
+        expect(compare(result, None, 0, None, None, files_of(TITLE, RECORDS), folder))
+    with Folder() as folder:
+        folder.write("svar.txt", ansi_bytes)
+        got = run(ctx, folder.path, stdin=ansi_bytes)
+        exp = ref.run(ansi_bytes)
+        expect(compare(got, exp.stdout, 0, None, None, {**exp.files, "svar.txt": ansi_bytes},
+                       folder), "redirected:")
