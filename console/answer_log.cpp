@@ -107,6 +107,11 @@ bool createLog(const LocalTime& start, intptr_t& handle, std::string& name) {
 
 }  // namespace
 
+std::string savedQuizLogName(std::string_view unfinished) {
+    std::string name = "svar-lagret-";
+    return name.append(unfinished.substr(prefix.size()));
+}
+
 void startLog(AnswerLog& log, const LocalTime& start, std::string_view firstLine) {
     log.began = start;
     if (!createLog(start, log.handle, log.name)) {
@@ -194,6 +199,12 @@ void logSaved(AnswerLog& log, std::string_view answers, files::WaitNotice notice
     // Closed first: on Windows a held log cannot be removed, nor its lines read by another run.
     logfiles::close(log.handle);
     if (logfiles::Code code = saveText(savedLogName, answers, notice)) {
+        // The log now holds the answers of a saved quiz, not of an unfinished one: its name says
+        // so, and no later start offers to go on with it.
+        if (!log.name.empty()) {
+            std::string saved = savedQuizLogName(log.name);
+            if (files::renameOver(log.name, saved) == 0) log.name = saved;
+        }
         if (!log.name.empty()) {
             put("Svarene ligger i ");
             put(log.name);

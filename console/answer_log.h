@@ -42,6 +42,10 @@ struct AnswerLog {
 // for the second, and so on.
 std::string unfinishedLogName(const LocalTime& start, int attempt);
 
+// "svar-lagret-2026-12-15-1432.txt" for "svar-uferdig-2026-12-15-1432.txt": the name that the log
+// takes when its quiz is saved and svar.txt cannot be written.
+std::string savedQuizLogName(std::string_view unfinished);
+
 // Whether `name` is one that unfinishedLogName gives; `ignoreCase` where the system's names are
 // the same whatever the case of their letters (logfiles::namesIgnoreCase).
 bool isUnfinishedLogName(std::string_view name, bool ignoreCase);

@@ -11,8 +11,18 @@
 #include "dialogue/quiz_answers.h"
 #include "dialogue/saving.h"
 #include "output/files.h"
+#include "output/render.h"
 
 namespace {
+
+// config.js as the quiz in memory (quizTitle and qStore) makes it.
+std::string renderedConfig() {
+    std::string config;
+    renderStart(config, QuizFile::config);
+    for (const quizSpm& q : qStore)
+        renderLine(config, QuizFile::config, q);
+    return config;
+}
 
 // The lines of a file that come after the quiz's last "n", which no question reads.
 size_t linesLeft(const LineReader& in) {
@@ -162,13 +172,12 @@ RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError show
                 if (replace == YesNo::stopped) return inputEndedAtMenu(log, quiz);
                 if (replace == YesNo::no) break;
                 putInStore(quiz);
-                SaveEnd saved = saveQuiz(in, showError);
+                SaveEnd saved = saveQuiz(in, showError, &log);
                 if (saved == SaveEnd::stopped) {
                     logAbandoned(log);
                     return {1};
                 }
                 if (saved == SaveEnd::declined) break;
-                keepAnswersOfSaved(log);
                 sayFarewell(in);
                 return {0};
             }
@@ -222,6 +231,15 @@ std::optional<RunEnd> openWholeQuiz(const RunStart& start, ShowError showError) 
     quiz.foundElsewhere = !resumed;
     std::string config;
     if (files::readWhole("config.js", config) == 0) quiz.configAtOpening = std::move(config);
+    // An answer file beside the config.js of another quiz (an older svar.txt, the quiz changed
+    // since): the author must know before a save replaces it.
+    if (quiz.configAtOpening && start.answerFileName != "config.js" &&
+        *quiz.configAtOpening != renderedConfig()) {
+        blank();
+        put("config.js i denne mappen er ikke quizen i ");
+        put(start.answerFileName);
+        say(": lagrer du, blir den erstattet.");
+    }
     size_t left = linesLeft(file);
     if (!notes.empty() || left > 0) {
         blank();

@@ -195,11 +195,10 @@ RunEnd runInterview(ShowError showError, const RunStart& given) {
     // Enter at the end) is typed, and is not part of it.
     stopLog(log);
     leaveAnswerFile(in);
-    if (saveQuiz(in, showError) != SaveEnd::saved) {
+    if (saveQuiz(in, showError, start.atConsole ? &log : nullptr) != SaveEnd::saved) {
         logAbandoned(log);
         return {1};
     }
-    if (start.atConsole) keepAnswersOfSaved(log);
     sayFarewell(in);
     return {};
 }

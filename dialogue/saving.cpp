@@ -21,10 +21,28 @@ void sayWaiting(std::string_view file) {
 
 }  // namespace
 
-SaveEnd saveQuiz(LineReader& in, ShowError showError) {
+namespace {
+
+// The quiz files and, for a person at a console, svar.txt, in one turn of the folder's saves.
+std::optional<SaveFailure> saveInTurn(files::WaitNotice notice, AnswerLog* answersTo) {
+    std::optional<SaveFailure> failure = beginSaveTurn(notice);
+    if (failure) return failure;
+    failure = saveToFile(notice);
+    // svar.txt gets the answers of the saved quiz, not the lines as typed, so that it is the
+    // quiz's own clean copy, to keep, to edit or to give back to the program.
+    if (!failure && answersTo != nullptr) {
+        logSaved(*answersTo, quizAnswers(quizTitle, qStore), notice);
+    }
+    endSaveTurn();
+    return failure;
+}
+
+}  // namespace
+
+SaveEnd saveQuiz(LineReader& in, ShowError showError, AnswerLog* answersTo) {
     bool console = inputAndOutputOnConsole();
     for (;;) {
-        std::optional<SaveFailure> failure = saveToFile(console ? sayWaiting : nullptr);
+        std::optional<SaveFailure> failure = saveInTurn(console ? sayWaiting : nullptr, answersTo);
         if (!failure) return SaveEnd::saved;
         showError(failure->error);
         if (!console || failure->stopped) return SaveEnd::stopped;
@@ -41,18 +59,13 @@ SaveEnd saveQuiz(LineReader& in, ShowError showError) {
     }
 }
 
-void keepAnswersOfSaved(AnswerLog& log) {
-    logSaved(log, quizAnswers(quizTitle, qStore),
-             inputAndOutputOnConsole() ? sayWaiting : nullptr);
+void sayFarewell(LineReader& in) {
     // Where the files went: a file given from another folder is saved in its folder.
     if (inputAndOutputOnConsole()) {
         put("Filene er lagret i mappen ");
         put(files::currentFolder());
         say(".");
     }
-}
-
-void sayFarewell(LineReader& in) {
     say("Spørsmålene er lagret. Ha det bra.");
     say("Trykk ENTER for å avslutte");
     std::string_view answer;

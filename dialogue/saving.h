@@ -16,15 +16,13 @@ enum class SaveEnd {
     stopped,   // the input ended, or Ctrl+C broke the save off
 };
 
-// Saves both quiz files; every failure is shown. A person at the console may clear the cause
-// (close the file in the other program, make room on the disk) and try again, for the quiz is
-// still in memory. Answers from a file are a script's, which goes by the status.
-SaveEnd saveQuiz(LineReader& in, ShowError showError);
+// Saves both quiz files and, when `answersTo` is a person's log, svar.txt with the answers of the
+// saved quiz (the log goes), all in one turn of the folder's saves; every failure is shown. A
+// person at the console may clear the cause (close the file in the other program, make room on
+// the disk) and try again, for the quiz is still in memory. Answers from a file are a script's,
+// which goes by the status.
+SaveEnd saveQuiz(LineReader& in, ShowError showError, AnswerLog* answersTo);
 
-// After a save at a console: svar.txt gets the answers of the saved quiz, not the lines as typed,
-// so that it is the quiz's own clean copy, to keep, to edit or to give back to the program; the
-// log goes.
-void keepAnswersOfSaved(AnswerLog& log);
-
-// Says goodbye and waits for Enter; whatever comes, or nothing, ends the run.
+// Says where the files went, at a console, then goodbye, and waits for Enter; whatever comes, or
+// nothing, ends the run.
 void sayFarewell(LineReader& in);

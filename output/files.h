@@ -49,6 +49,17 @@ struct Replacement {
 // longer than a moment, with the file's name, while the save waits for it to be let go.
 using WaitNotice = void (*)(std::string_view name);
 
+// Waits for this run's turn to save in the current folder: two runs in one folder take turns
+// for a whole save (both quiz files and svar.txt), so that the three files are always of one
+// run. The turn is held without a new file in the folder (a lock on the folder on POSIX, a
+// named object on Windows). Another run's turn is waited for as a held file is, for about 2
+// seconds, `notice` told after half a second; then the code of a held file is returned. A folder
+// that cannot be locked has no turns, and gives 0.
+Code takeTurn(WaitNotice notice);
+
+// Lets the next run take its turn.
+void endTurn();
+
 // Opens a save of files in the current folder, before the first beginReplace: from here on an
 // ending event or signal abandons the save (see `stopped`). Removes what killed runs of this
 // program left in the folder: temporary files of its own naming whose process no longer runs.

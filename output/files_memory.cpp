@@ -105,6 +105,11 @@ Code renameOver(std::string_view from, std::string_view to) {
     return 0;
 }
 
+Code takeTurn(WaitNotice) {
+    return 0;
+}
+void endTurn() {}
+
 Code readWhole(std::string_view name, std::string& bytes) {
     auto file = folder.find(std::string(name));
     if (file == folder.end()) return ENOENT;

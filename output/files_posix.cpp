@@ -1,8 +1,11 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -398,6 +401,50 @@ void abandonReplace(Replacement& file) {
 
 Code renameOver(std::string_view from, std::string_view to) {
     return rename(std::string(from).c_str(), std::string(to).c_str()) == 0 ? 0 : errno;
+}
+
+namespace {
+int turn = -1;  // the folder, locked, while this run has its turn
+}
+
+Code takeTurn(WaitNotice notice) {
+    int folder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return 0;
+    // The save opens one file at a time; where the lock would take the last descriptor that the
+    // process may have, the save goes without a turn rather than not at all.
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        static_cast<rlim_t>(folder) + 1 >= limit.rlim_cur) {
+        close(folder);
+        return 0;
+    }
+    unsigned waited = 0;
+    for (unsigned wait = 10;; wait = std::min(wait * 2, 250u)) {
+        if (flock(folder, LOCK_EX | LOCK_NB) == 0) {
+            turn = folder;
+            return 0;
+        }
+        int code = errno;
+        if (code != EWOULDBLOCK && code != EINTR) break;  // no locks here: no turns either
+        if (waited >= 2000) {
+            close(folder);
+            return code;
+        }
+        if (waited >= 500 && notice != nullptr) {
+            notice("config.js");
+            notice = nullptr;
+        }
+        usleep(wait * 1000);
+        waited += wait;
+    }
+    close(folder);
+    return 0;
+}
+
+void endTurn() {
+    if (turn < 0) return;
+    close(turn);  // and the lock goes with it
+    turn = -1;
 }
 
 Code readWhole(std::string_view name, std::string& bytes) {

@@ -597,6 +597,53 @@ Code renameOver(std::string_view from, std::string_view to) {
     return moveOverWaiting(source.c_str(), target.c_str());
 }
 
+namespace {
+
+HANDLE turn = nullptr;  // the folder's named object, owned while this run has its turn
+
+// The name of the folder's object: the same for every run in the folder, however its path is
+// written (Windows' names ignore case), and without the backslashes that a name may not hold.
+std::wstring turnName() {
+    DWORD size = GetFullPathNameW(L".", 0, nullptr, nullptr);
+    std::wstring folder(size, L'\0');
+    DWORD length = GetFullPathNameW(L".", size, folder.data(), nullptr);
+    folder.resize(length < size ? length : 0);
+    CharUpperBuffW(folder.data(), static_cast<DWORD>(folder.size()));
+    uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (wchar_t unit : folder) {
+        hash = (hash ^ static_cast<uint64_t>(unit)) * 1099511628211ull;
+    }
+    wchar_t name[64];
+    swprintf(name, 64, L"Local\\quizkonfig-lagring-%016llx", static_cast<unsigned long long>(hash));
+    return name;
+}
+
+}  // namespace
+
+Code takeTurn(WaitNotice notice) {
+    HANDLE object = CreateMutexW(nullptr, FALSE, turnName().c_str());
+    if (object == nullptr) return 0;
+    // A run that ended without letting go (killed) leaves the turn free: WAIT_ABANDONED.
+    DWORD got = WaitForSingleObject(object, 500);
+    if (got == WAIT_TIMEOUT) {
+        if (notice != nullptr) notice("config.js");
+        got = WaitForSingleObject(object, 1500);
+    }
+    if (got == WAIT_OBJECT_0 || got == WAIT_ABANDONED) {
+        turn = object;
+        return 0;
+    }
+    CloseHandle(object);
+    return got == WAIT_TIMEOUT ? ERROR_SHARING_VIOLATION : 0;
+}
+
+void endTurn() {
+    if (turn == nullptr) return;
+    ReleaseMutex(turn);
+    CloseHandle(turn);
+    turn = nullptr;
+}
+
 Code readWhole(std::string_view name, std::string& bytes) {
     std::wstring path = toWide(name);
     DWORD attributes = GetFileAttributesW(path.c_str());

@@ -93,6 +93,16 @@ void saveAll(files::Replacement (&replacements)[fileCount], Failure& failure) {
 
 }  // namespace
 
+std::optional<SaveFailure> beginSaveTurn(files::WaitNotice notice) {
+    files::Code code = files::takeTurn(notice);
+    if (!code) return std::nullopt;
+    return SaveFailure{errorText({"write", 0, code})};
+}
+
+void endSaveTurn() {
+    files::endTurn();
+}
+
 files::Code saveText(std::string_view name, std::string_view bytes, files::WaitNotice notice) {
     files::Replacement replacement;
     files::beginSave(notice);

@@ -23,6 +23,11 @@ struct SaveFailure {
 // files::WaitNotice); nullptr for none.
 std::optional<SaveFailure> saveToFile(files::WaitNotice notice = nullptr);
 
+// Waits for this run's turn to save in the folder (files::takeTurn), before saveToFile; the
+// turn lasts until endSaveTurn, after svar.txt too. Returns why not: config.js is held.
+std::optional<SaveFailure> beginSaveTurn(files::WaitNotice notice);
+void endSaveTurn();
+
 // Replaces the file `name` in the current folder with `bytes`, whole or not at all, as a file of
 // the quiz is replaced. Returns 0 or the code of the failure.
 files::Code saveText(std::string_view name, std::string_view bytes, files::WaitNotice notice);

@@ -287,7 +287,8 @@ def no_new_file(ctx):
 @case("answer-log/svar.txt-is-a-folder", linux_only=True)
 def saved_log_is_folder(ctx):
     """svar.txt cannot be replaced: the quiz counts as saved (status 0), the answers stay in the
-    unfinished log, and the screen says so."""
+    log, renamed svar-lagret-… so that no later start calls the saved quiz unfinished, and the
+    screen says so."""
     with Folder() as folder:
         os.mkdir(folder.join("svar.txt"))
         folder.write("svar.txt/inne", b"kept\n")
@@ -296,6 +297,9 @@ def saved_log_is_folder(ctx):
         term.type(SESSION_DATA)
         result = term.end()
         names = log.unfinished_in(folder.path)
+        if names:
+            raise Failure(f"the saved quiz's log is still named unfinished: {names}")
+        names = [n for n in os.listdir(folder.path) if n.startswith("svar-lagret-")]
         name = names[0] if names else "(none)"
         screen = (EXPECTED.stdout[:-len(ref.FAREWELL)] + log.stayed(name, "is a directory")
                   + log.folder_line(folder.path) + ref.FAREWELL)

@@ -270,3 +270,23 @@ def ansi(ctx):
         exp = ref.run(ansi_bytes)
         expect(compare(got, exp.stdout, 0, None, None, {**exp.files, "svar.txt": ansi_bytes},
                        folder), "redirected:")
+
+
+@case("editor/svar-txt-of-another-quiz-says-so", linux_only=True)
+def other_quiz(ctx):
+    """A svar.txt whose quiz is not the config.js beside it says so when it opens, before
+    anything is saved; one that is says nothing."""
+    for config_title, said in ((b"Annen quiz", True), (TITLE, False)):
+        with Folder() as folder:
+            folder.write("svar.txt", files_of(TITLE, RECORDS)["svar.txt"])
+            folder.write("config.js", files_of(config_title, RECORDS)["config.js"])
+            before = folder.snapshot()
+            term = Terminal(ctx, folder.path, ["svar.txt"])
+            term.type(lines("avslutt"))
+            result = term.end()
+            line = "config.js i denne mappen er ikke quizen i svar.txt: lagrer du, blir den " \
+                   "erstattet.\n"
+            if (line.encode() in result.stdout) != said:
+                raise Failure(f"the line is {'missing' if said else 'there'}:\n"
+                              f"{result.stdout[:600]!r}")
+            expect(compare(result, None, 0, None, before, None, folder))

@@ -426,3 +426,34 @@ def leftovers_beside_link_target(ctx):
         need(left == set(kept), f"delt/ keeps {sorted(left)}, expected {sorted(kept)}")
         need(open(folder.join("delt/quiz.js"), "rb").read() == FINISHED.files["config.js"],
              "the link's target does not hold the new config.js")
+
+
+@case("save/two-runs-take-turns", linux_only=True)
+def turns(ctx):
+    """Two runs in one folder take turns for a whole save: while another run has its turn (here
+    the test, holding the folder's lock), a save waits for it, about 2 seconds, and then fails as
+    a held file does, with both old files; a turn let go in time lets the save through."""
+    import fcntl
+    import threading
+    with Folder() as folder:
+        write_old(folder)
+        before = folder.snapshot()
+        held = os.open(folder.path, os.O_RDONLY | os.O_DIRECTORY)
+        try:
+            fcntl.flock(held, fcntl.LOCK_EX)
+            started = time.monotonic()
+            result = run(ctx, folder.path, SESSION)
+            waited = time.monotonic() - started
+        finally:
+            os.close(held)
+        expect(compare(result, BEFORE_SAVING, 1,
+                       "write config.js: Resource temporarily unavailable", before, {}, folder))
+        if not 1.5 < waited < 10:
+            raise Failure(f"the save waited {waited:.1f} s for the other run's turn, expected ~2 s")
+
+        held = os.open(folder.path, os.O_RDONLY | os.O_DIRECTORY)
+        fcntl.flock(held, fcntl.LOCK_EX)
+        threading.Timer(0.7, os.close, [held]).start()
+        result = run(ctx, folder.path, SESSION)
+        expect(compare(result, FINISHED.stdout, 0, None, None, FINISHED.files, folder),
+               "a turn let go in time:")
