@@ -86,7 +86,9 @@ def not_a_quiz(ctx):
     stop before the quiz is done: one error line, status 1, nothing on standard output, nothing
     written; the same for the program given such a config.js."""
     cases = [
-        (["--svar", "borte.js"], "open borte.js: No such file or directory"),
+        # The system's own text, which only Linux's is known here.
+        *([(["--svar", "borte.js"], "open borte.js: No such file or directory")]
+          if ctx.native else []),
         (["--svar", "mappe"], "open mappe: is a directory"),
         (["--svar", "config.js"], "config.js linje 3: ukjent escape «\\q»"),
         (["--svar", "halv.txt"], "halv.txt: svarene lager ikke en hel quiz"),

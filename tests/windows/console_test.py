@@ -38,14 +38,22 @@ KIND_PROMPT = ("Hvilken type spørsmål er dette? (s: single choice / m: multipl
                "t: text):")
 ABANDONED = " Inndata tok slutt før quizen var ferdig. Ingenting er lagret."
 
-OLD_CONFIG = b"let myTitle = \"gammel\";\nlet theQuestions = [];\n"
+# The previous quiz: not one that the program made, so that a plain start offers nothing before
+# the banner but one line that says why.
+OLD_CONFIG = b"let myTitle = \"gammel\";\n// forrige quiz\n"
 OLD_PICTURES = b"gammel.png\n"
 
 # The answer log of a run typed at the console: svar.txt once the quiz is saved, otherwise the
 # unfinished log, whose name holds the time of the start and is shown as UNFINISHED in a folder.
 UNFINISHED = "svar-uferdig-*.txt"
 UNFINISHED_NAME = re.compile(r"svar-uferdig-\d{4}-\d\d-\d\d-\d{4}(-\d+)?\.txt")
+# The log of a saved quiz whose svar.txt could not be written.
+SAVED_LOG = "svar-lagret-*.txt"
+SAVED_LOG_NAME = re.compile(r"svar-lagret-\d{4}-\d\d-\d\d-\d{4}(-\d+)?\.txt")
 SAVED_ANSWERS = "Svarene er lagret i svar.txt."
+# The line before the farewell that names the folder of the files, whose path is left out of
+# the comparison.
+FOLDER_LINE = "Filene er lagret i mappen …"
 
 
 def log_of(*lines):
@@ -187,7 +195,8 @@ def files_in(folder):
     found = {}
     for name in sorted(os.listdir(folder)):
         path = os.path.join(folder, name)
-        shown = UNFINISHED if UNFINISHED_NAME.fullmatch(name) else name
+        shown = (UNFINISHED if UNFINISHED_NAME.fullmatch(name) else
+                 SAVED_LOG if SAVED_LOG_NAME.fullmatch(name) else name)
         found[shown] = "folder" if os.path.isdir(path) else open(path, "rb").read()
     return found
 
@@ -378,11 +387,10 @@ def session_failed_save_tried_again(window, folder):
     wait_for(window, WAIT_PROMPT, STEP_TIMEOUT)
     press_enter(window)
     shown = wait_for(window, "[exit 0]", STEP_TIMEOUT)
-    lines = [line.rstrip() for line in shown.splitlines() if line.strip()]
     # The error lines start with the time, which is left out of the comparison.
-    ending = [re.sub(r"^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d(?= )", "", line) for line in lines[-8:]]
-    if ending != [READ_ONLY, TRY_AGAIN + " j", READ_ONLY, TRY_AGAIN + " j", SAVED_ANSWERS, FAREWELL,
-                  WAIT_PROMPT, "[exit 0]"]:
+    ending = error_lines(shown)[-9:]
+    if ending != [READ_ONLY, TRY_AGAIN + " j", READ_ONLY, TRY_AGAIN + " j", SAVED_ANSWERS,
+                  FOLDER_LINE, FAREWELL, WAIT_PROMPT, "[exit 0]"]:
         raise Failure(f"the screen does not end in two failures, two tries and the farewell:\n"
                       f"{shown}")
     return shown, {
@@ -441,7 +449,8 @@ def let_go(hold):
 
 def error_lines(shown):
     """The lines of the screen, with the time at the start of the error lines left out."""
-    return [re.sub(r"^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d(?= )", "", line.rstrip())
+    return [FOLDER_LINE if line.startswith(FOLDER_LINE[:-1]) else
+            re.sub(r"^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d(?= )", "", line.rstrip())
             for line in shown.splitlines() if line.strip()]
 
 
@@ -461,8 +470,8 @@ def session_enter_while_waiting(window, folder):
     wait_for(window, WAIT_PROMPT, STEP_TIMEOUT)
     press_enter(window)
     shown = wait_for(window, "[exit 0]", STEP_TIMEOUT)
-    if error_lines(shown)[-7:] != [WAITING, HELD, TRY_AGAIN + " j", SAVED_ANSWERS, FAREWELL,
-                                   WAIT_PROMPT, "[exit 0]"]:
+    if error_lines(shown)[-8:] != [WAITING, HELD, TRY_AGAIN + " j", SAVED_ANSWERS, FOLDER_LINE,
+                                   FAREWELL, WAIT_PROMPT, "[exit 0]"]:
         raise Failure(f"the screen does not end in the wait, the failure, j and the farewell:\n"
                       f"{shown}")
     return shown, {"config.js": "let myTitle = \"Venter\";\nlet theQuestions = [];\n".encode(),
@@ -578,8 +587,8 @@ def session_too_long_line_waits(window, folder):
     check_message(shown, " En linje i inndata er for lang. Ingenting er lagret.")
     press_enter(window)
     shown = wait_for(window, "[exit 1]", STEP_TIMEOUT)
-    return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES,
-                   UNFINISHED: log_of("j")}
+    # The consent alone is no quiz to go on with: its log goes.
+    return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES}
 
 
 # In a console shared with cmd, the program does not wait: cmd's window stays anyway. Nor does
@@ -593,8 +602,8 @@ def session_shared_console(window, folder):
     check_message(shown, ABANDONED)
     if WAIT_PROMPT in shown or title(window) == "QUIZ Konfigurator":
         raise Failure(f"the program took a shared console for its own:\n{shown}")
-    return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES,
-                   UNFINISHED: log_of("j", "Delt")}
+    # The consent and the title alone are no quiz to go on with: their log goes.
+    return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES}
 
 
 # With its output going to a file, nobody would see the prompt: the program does not wait.
@@ -608,12 +617,12 @@ def session_output_to_file_no_wait(window, folder):
     shown = wait_for(window, "[exit 1]", STEP_TIMEOUT)
     check_message(shown, ABANDONED)  # standard error is still the console
     stdout = open(out, "rb").read()
-    # The answers are typed at the console, so they are kept, and the output says where.
-    ending = f"Hva skal quizen hete?: \nSvarene så langt ligger i {unfinished(folder)}.\n"
+    # The answers are typed at the console, so they would be kept; but the consent alone is no
+    # quiz to go on with, and its log goes without a word.
+    ending = "Hva skal quizen hete?: \n"
     if not stdout.endswith(ending.encode("utf-8")):
         raise Failure(f"the output file ends {stdout[-200:]!r}, not after the title prompt")
-    return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES, "out.txt": stdout,
-                   UNFINISHED: log_of("j")}
+    return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES, "out.txt": stdout}
 
 
 # Typed on the console, written to a file: the answers arrive as UTF-8 (a character outside the
@@ -678,15 +687,19 @@ def dropped_launch(runner, program):
             f"\"$(cd .. && pwd | sed 's|^|Z:|; s|/|\\\\|g')\\\\{DROPPED}\\\\svar.txt\"")
 
 
-# An answer file dropped on quizkonfig.exe: the answers are shown after their prompts, the files
-# go beside the answer file, svar.txt is replaced by the same answers, and the window waits.
+# A whole quiz's answer file dropped on quizkonfig.exe opens in the menu, with æøå in the
+# overview and in a new title; lagre puts the files beside the answer file, svar.txt replaced by
+# the answers of the saved quiz, and the window waits.
 def session_dropped_file(window, folder):
+    wait_for(window, "Hva vil du gjøre?:", FIRST_SCREEN_TIMEOUT)
+    answer_all(window, [("Hva vil du gjøre?:", "tittel"),
+                        ("Hva skal quizen hete?:", "Sluppet på Ærø"),
+                        ("Hva vil du gjøre?:", "lagre")])
     shown = waits_for_enter(window)
-    for line in ["Hva skal quizen hete?: Sluppet på Ærø", "Skriv inn spørsmålet: Hvem?", "Åse",
-                 "Kommentar ved feil svar: Nei",
-                 "Hvis du vil ha et bilde på dette spørsmålet, skriv inn filnavnet: å.png",
-                 "Lage mer spørsmål? (j/n): n", SAVED_ANSWERS, FAREWELL]:
-        if line not in [shown_line.rstrip() for shown_line in shown.splitlines()]:
+    for line in ["Quiz: «Sluppet på Ærø», 1 spørsmål",
+                 "  1  tekstsvar   Hvem?  (1 godtatt svar, bilde: å.png)",
+                 "Hva vil du gjøre?: lagre", SAVED_ANSWERS, FOLDER_LINE, FAREWELL]:
+        if line not in error_lines(shown) and line.strip() not in error_lines(shown):
             raise Failure(f"the screen lacks the line {line!r}:\n{shown}")
     press_enter(window)
     shown = wait_for(window, "[exit 0]", STEP_TIMEOUT)
@@ -763,19 +776,13 @@ def session_closed_then_resumed(window, folder):
         raise Failure(f"{name} holds {open(os.path.join(folder, name), 'rb').read()!r}, "
                       f"expected {kept!r}")
 
-    again = start_again(window, folder, "", "Fortsette? (j/n):")
-    shown = screen(again)
-    hint = [f"Svarene fra en quiz som ikke ble ferdig, ligger i {name}.",
-            "Dra fila over quizkonfig.exe for å fortsette der du slapp."]
-    lines = [line.rstrip() for line in shown.splitlines() if line.strip()]
-    if lines[:2] != hint:
-        raise Failure(f"the start does not name the unfinished log:\n{shown}")
-    type_line(again, "n")
-    wait_for(again, "[exit 0]", STEP_TIMEOUT)
-    tmux("kill-session", "-t", again)
-
-    dropped = windows_path(os.path.join(folder, name))
-    resumed = start_again(window, folder, " " + shlex.quote(dropped), "A:")
+    # The next start in the folder offers to go on, and j goes on where the window closed.
+    stamp = name[len("svar-uferdig-"):][:15]
+    offer = (f"Svarene fra en quiz som ikke ble ferdig («Lukket», 0 spørsmål, startet "
+             f"{stamp[8:10]}.{stamp[5:7]}.{stamp[0:4]} kl. {stamp[11:13]}.{stamp[13:15]}) "
+             f"ligger i {name}. Fortsette der du slapp? (j/n):")
+    resumed = start_again(window, folder, "", offer)
+    type_line(resumed, "j")
     rest = [("A:", "r"), ("B:", "f"), ("A:", "1"), ("Kommentar ved riktig svar:", ""),
             ("Kommentar ved feil svar:", ""),
             ("Hvis du vil ha et bilde på dette spørsmålet, skriv inn filnavnet:", ""),
@@ -817,15 +824,17 @@ def session_read_only_answers(window, folder):
     answer_all(window, [("Fortsette? (j/n):", "j"), ("Hva skal quizen hete?:", "Låst"),
                         (KIND_PROMPT, "x"), ("Lage mer spørsmål? (j/n):", "n")])
     shown = waits_for_enter(window)
-    check_message(shown, f"Svarene ligger i {unfinished(folder)}: de kunne ikke flyttes til "
-                  "svar.txt (Access denied.).")
+    saved_log = [n for n in os.listdir(folder) if SAVED_LOG_NAME.fullmatch(n)]
+    check_message(shown, f"Svarene ligger i {saved_log[0] if saved_log else '(none)'}: svar.txt "
+                  "kunne ikke skrives (Access denied.).")
     press_enter(window)
     shown = wait_for(window, "[exit 0]", STEP_TIMEOUT)
+    # The log of the saved quiz is named for what it is: no later start offers it as unfinished.
     return shown, {
         "config.js": "let myTitle = \"Låst\";\nlet theQuestions = [];\n".encode("utf-8"),
         "bildeliste.txt": b"\n",
         "svar.txt": b"j\r\ngammel\r\n",
-        UNFINISHED: log_of("j", "Låst", "x", "n"),
+        SAVED_LOG: log_of("j", "Låst", "x", "n"),
     }
 
 
