@@ -196,15 +196,15 @@ void stopLog(AnswerLog& log) {
 }
 
 void logSaved(AnswerLog& log, std::string_view answers, files::WaitNotice notice) {
-    // Closed first: on Windows a held log cannot be removed, nor its lines read by another run.
+    // Closed first: on Windows a held log can be neither renamed nor removed.
     logfiles::close(log.handle);
+    // The quiz is saved: from here on the log holds the answers of a saved quiz, and its name
+    // says so, so that no later start calls that quiz unfinished, however this run ends.
+    if (!log.name.empty()) {
+        std::string saved = savedQuizLogName(log.name);
+        if (files::renameOver(log.name, saved) == 0) log.name = saved;
+    }
     if (logfiles::Code code = saveText(savedLogName, answers, notice)) {
-        // The log now holds the answers of a saved quiz, not of an unfinished one: its name says
-        // so, and no later start offers to go on with it.
-        if (!log.name.empty()) {
-            std::string saved = savedQuizLogName(log.name);
-            if (files::renameOver(log.name, saved) == 0) log.name = saved;
-        }
         if (!log.name.empty()) {
             put("Svarene ligger i ");
             put(log.name);

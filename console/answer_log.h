@@ -84,9 +84,10 @@ void keepAnswer(AnswerLog& log, std::string_view line);
 // now, so a log that it resumed goes (answerFileDone).
 void stopLog(AnswerLog& log);
 
-// After the quiz is saved: replaces svar.txt with `answers`, the answers of the saved quiz, then
-// removes the log and the unfinished log that this run resumed, and says where the answers are.
-// If svar.txt cannot be written, the answers stay in the unfinished log, and the line says so.
+// After the quiz is saved: the log is renamed for a saved quiz's (savedQuizLogName), then svar.txt
+// is replaced with `answers`, the answers of the saved quiz, and the log and the unfinished log
+// that this run resumed are removed; the screen says where the answers are. If svar.txt cannot
+// be written, the answers stay in the renamed log, and the line says so.
 // `notice` is told of a svar.txt that another program holds for a while.
 void logSaved(AnswerLog& log, std::string_view answers, files::WaitNotice notice);
 
