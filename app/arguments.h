@@ -11,7 +11,7 @@ struct Command {
     // dialogue: the file named, as given, or empty for standard input; answers: the file of
     // `--svar FILE`, whose quiz's answers are printed
     std::string file;
-    std::string problem;     // usage: what was wrong, for the first line of the usage text
+    std::string problem;  // usage: what was wrong, for the first line of the usage text
 };
 
 // `arguments` without the program's own name. "--svar" takes one file after it. Otherwise one

@@ -92,8 +92,8 @@ std::string useNamedFile(const std::string& name, RunStart& start) {
     NamedFile file;
     std::string failure = readNamedFile(name, file, start.atConsole && outputOnConsole());
     if (!failure.empty()) return failure;
-    start.answerBytes = file.quiz ? quizAnswers(file.read.title, file.read.questions)
-                                  : std::move(file.bytes);
+    start.answerBytes =
+        file.quiz ? quizAnswers(file.read.title, file.read.questions) : std::move(file.bytes);
     std::string folder;
     if (int64_t code = enterFolderOf(name, folder, start.answerFileName)) {
         return openFailure(folder, code);

@@ -64,10 +64,11 @@ bool isUtf8(std::string_view bytes) {
     size_t i = 0;
     while (i < bytes.size()) {
         auto lead = static_cast<unsigned char>(bytes[i]);
-        size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2
-                                    : lead >= 0xE0 && lead <= 0xEF   ? 3
-                                    : lead >= 0xF0 && lead <= 0xF4   ? 4
-                                                                     : 0;
+        size_t length = lead < 0x80                    ? 1
+                        : lead >= 0xC2 && lead <= 0xDF ? 2
+                        : lead >= 0xE0 && lead <= 0xEF ? 3
+                        : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                       : 0;
         if (length == 0) return false;
         for (size_t k = 1; k < length; ++k) {
             if (i + k == bytes.size()) return true;  // cut off at the end

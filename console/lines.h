@@ -95,7 +95,7 @@ struct LineReader {
 
     // Answers from a file named on the command line come first, read whole already: the bytes
     // not yet taken into the buffer.
-    bool fromFile = false;     // the lines come from that file
+    bool fromFile = false;  // the lines come from that file
     std::string_view fileBytes;
     bool thenConsole = false;  // when it ends, the dialogue goes on at the console
     bool echo = false;         // each line from it is shown after its prompt, as if typed

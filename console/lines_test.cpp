@@ -289,20 +289,26 @@ TEST(Encodings, Utf8OrWindows1252) {
         bool utf8;
     } cases[] = {
         {"", true},
-        {"Bl\xC3\xA5" "b\xC3\xA6r p\xC3\xA5 \xC3\x86r\xC3\xB8", true},
+        {"Bl\xC3\xA5"
+         "b\xC3\xA6r p\xC3\xA5 \xC3\x86r\xC3\xB8",
+         true},
         {"\xE2\x82\xAC \xF0\x9F\x98\x80", true},
-        {"Bl\xC3", true},                 // cut off inside the last character
-        {"Bl\xE5" "b\xE6r", false},        // Windows-1252
-        {"\xC0\xAF", false},              // overlong
-        {"\xED\xA0\x80", false},          // a surrogate
-        {"\xF4\x90\x80\x80", false},      // past U+10FFFF
-        {"\xC3\xA5\x80", false},          // a lone continuation byte
+        {"Bl\xC3", true},  // cut off inside the last character
+        {"Bl\xE5"
+         "b\xE6r",
+         false},                      // Windows-1252
+        {"\xC0\xAF", false},          // overlong
+        {"\xED\xA0\x80", false},      // a surrogate
+        {"\xF4\x90\x80\x80", false},  // past U+10FFFF
+        {"\xC3\xA5\x80", false},      // a lone continuation byte
     };
     for (const auto& c : cases) {
         EXPECT_EQ(isUtf8(c.bytes), c.utf8) << c.bytes;
     }
-    EXPECT_EQ(windows1252ToUtf8("Bl\xE5" "b\xE6r p\xE5 \xC6r\xF8 \x80 \x96 \x81"),
-              "Bl\xC3\xA5" "b\xC3\xA6r p\xC3\xA5 \xC3\x86r\xC3\xB8 \xE2\x82\xAC \xE2\x80\x93 \xC2\x81");
+    EXPECT_EQ(windows1252ToUtf8("Bl\xE5"
+                                "b\xE6r p\xE5 \xC6r\xF8 \x80 \x96 \x81"),
+              "Bl\xC3\xA5"
+              "b\xC3\xA6r p\xC3\xA5 \xC3\x86r\xC3\xB8 \xE2\x82\xAC \xE2\x80\x93 \xC2\x81");
 }
 
 }  // namespace

@@ -13,10 +13,10 @@
 // Readies the streams for the run; called once, first thing in main.
 void prepareStreams();
 
-// Reads what standard input has, up to `room` bytes, waiting if it has nothing yet. Returns 0 once the input has ended: its end, a closed pipe, a read error, or
-// Ctrl+Z on a console (on a Windows console also Ctrl+C and Ctrl+Break, after which nothing more
-// is taken, not even the rest of a line typed before). After it has returned 0 it is not called
-// again.
+// Reads what standard input has, up to `room` bytes, waiting if it has nothing yet. Returns 0 once
+// the input has ended: its end, a closed pipe, a read error, or Ctrl+Z on a console (on a Windows
+// console also Ctrl+C and Ctrl+Break, after which nothing more is taken, not even the rest of a
+// line typed before). After it has returned 0 it is not called again.
 size_t readInput(char* into, size_t room);
 
 // Writes all of the bytes to standard output or standard error. Failures (a closed pipe, a full

@@ -119,8 +119,8 @@ RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError show
             case MenuCommand::change:
             case MenuCommand::add: {
                 bool adding = command.kind == MenuCommand::add;
-                size_t at = adding && command.first == 0 ? quiz.questions.size() + 1
-                                                         : command.first;
+                size_t at =
+                    adding && command.first == 0 ? quiz.questions.size() + 1 : command.first;
                 quizSpm q;
                 Asked asked = askNewQuestion(in, at, q);
                 if (asked == Asked::stopped) return inputEndedAtMenu(log, quiz);
@@ -183,7 +183,8 @@ RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError show
             }
             case MenuCommand::quit: {
                 if (quiz.changed) {
-                    YesNo sure = askYesNo(in, "Endringene er ikke lagret. Avslutte likevel? (j/n): ");
+                    YesNo sure =
+                        askYesNo(in, "Endringene er ikke lagret. Avslutte likevel? (j/n): ");
                     if (sure == YesNo::stopped) return inputEndedAtMenu(log, quiz);
                     if (sure == YesNo::no) break;
                 }

@@ -12,8 +12,8 @@
 #include "dialogue/entry.h"
 #include "dialogue/offers.h"
 #include "dialogue/quiz_answers.h"
-#include "model/quiz.h"
 #include "dialogue/saving.h"
+#include "model/quiz.h"
 
 namespace {
 

@@ -26,7 +26,6 @@ struct RunStart {
     std::string answerBytes;
 };
 
-
 // Holds the whole interview on the console, fills qStore and quizTitle, and saves the quiz files
 // when the author is done. The author's files are not touched unless the author finishes the
 // dialogue. Every failure is shown through `showError` when it happens. A person typing at a

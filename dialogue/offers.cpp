@@ -9,8 +9,8 @@
 #include "console/log_files.h"
 #include "console/output.h"
 #include "dialogue/answers.h"
-#include "dialogue/quiz_answers.h"
 #include "dialogue/overview.h"
+#include "dialogue/quiz_answers.h"
 #include "model/quiz.h"
 #include "output/files.h"
 #include "output/read_quiz.h"
@@ -77,7 +77,8 @@ int askWhich(LineReader& in, size_t count) {
         if (matches(answer, 'n')) return 0;
         if (isNumber(answer) && answer[0] != '-' && answer[0] != '+') {
             int64_t chosen = parseNumber(answer);
-            if (chosen >= 1 && static_cast<size_t>(chosen) <= count) return static_cast<int>(chosen);
+            if (chosen >= 1 && static_cast<size_t>(chosen) <= count)
+                return static_cast<int>(chosen);
         }
         blank();
         put("Vennligst svar med et nummer fra 1 til ");
@@ -146,7 +147,8 @@ Offered offerConfig(LineReader& in, RunStart& start) {
     }
     std::string question = "I denne mappen ligger quizen «";
     question.append(shortened(quiz.title, 40)).append("» (");
-    question.append(std::to_string(quiz.questions.size())).append(" spørsmål). Vil du endre den? (j/n): ");
+    question.append(std::to_string(quiz.questions.size()))
+        .append(" spørsmål). Vil du endre den? (j/n): ");
     std::string answers = quizAnswers(quiz.title, quiz.questions);
     resetQuiz();
     YesNo yes = askYesNo(in, question);

@@ -15,10 +15,14 @@ std::string cat(const Parts&... parts) {
 
 std::string_view kindName(const quizSpm& q) {
     switch (kindOf(q.qType)) {
-        case Kind::single: return "enkeltvalg";
-        case Kind::multiple: return "flervalg";
-        case Kind::text: return "tekstsvar";
-        case Kind::unknown: break;
+        case Kind::single:
+            return "enkeltvalg";
+        case Kind::multiple:
+            return "flervalg";
+        case Kind::text:
+            return "tekstsvar";
+        case Kind::unknown:
+            break;
     }
     return "ukjent";
 }
@@ -108,7 +112,8 @@ std::string overviewText(Text title, const std::vector<quizSpm>& questions, size
 std::string questionDetails(const quizSpm& q, size_t at) {
     std::string out;
     Kind kind = kindOf(q.qType);
-    line(out, cat("Spørsmål ", std::to_string(at), " (", kindName(q), "): ", shortened(q.theQ, 1000)));
+    line(out,
+         cat("Spørsmål ", std::to_string(at), " (", kindName(q), "): ", shortened(q.theQ, 1000)));
     if (kind == Kind::single || kind == Kind::multiple) {
         line(out, "  Alternativer:");
         for (size_t i = 0; i < q.alts.size(); ++i) {
@@ -134,7 +139,8 @@ std::string questionDetails(const quizSpm& q, size_t at) {
             // The last level is open upwards; the others end just below the next threshold.
             std::string upTo =
                 i + 1 < q.thresh.size()
-                    ? cat("-", number(static_cast<int64_t>(static_cast<uint64_t>(q.thresh[i + 1]) - 1)))
+                    ? cat("-",
+                          number(static_cast<int64_t>(static_cast<uint64_t>(q.thresh[i + 1]) - 1)))
                     : std::string(" og mer");
             Text comment = i < q.mKomm.size() ? q.mKomm[i] : Text();
             line(out, cat("    ", number(q.thresh[i]), upTo, " poeng: ", shortened(comment, 200)));
@@ -167,9 +173,11 @@ std::vector<std::string_view> words(std::string_view line) {
     std::vector<std::string_view> found;
     size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+            ++i;
         size_t from = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t')
+            ++i;
         if (i > from) found.push_back(line.substr(from, i - from));
     }
     return found;

@@ -16,16 +16,26 @@ TEST(MenuCommand, WordsAndNumbers) {
         K kind;
         size_t first, second;
     } cases[] = {
-        {"vis 2", K::show, 2, 0},          {"  endre\t3 ", K::change, 3, 0},
-        {"ny", K::add, 0, 0},              {"ny 1", K::add, 1, 0},
-        {"slett 3", K::remove, 3, 0},      {"flytt 3 1", K::move, 3, 1},
-        {"tittel", K::title, 0, 0},        {"lagre", K::save, 0, 0},
-        {"avslutt", K::quit, 0, 0},        {"", K::unknown, 0, 0},
-        {"vis", K::unknown, 0, 0},         {"vis 0", K::unknown, 0, 0},
-        {"vis 4", K::unknown, 0, 0},       {"vis -1", K::unknown, 0, 0},
-        {"vis 2 3", K::unknown, 0, 0},     {"flytt 1", K::unknown, 0, 0},
-        {"flytt 1 4", K::unknown, 0, 0},   {"Vis 2", K::unknown, 0, 0},
-        {"lagre nå", K::unknown, 0, 0},    {"vis 99999999999999999999", K::unknown, 0, 0},
+        {"vis 2", K::show, 2, 0},
+        {"  endre\t3 ", K::change, 3, 0},
+        {"ny", K::add, 0, 0},
+        {"ny 1", K::add, 1, 0},
+        {"slett 3", K::remove, 3, 0},
+        {"flytt 3 1", K::move, 3, 1},
+        {"tittel", K::title, 0, 0},
+        {"lagre", K::save, 0, 0},
+        {"avslutt", K::quit, 0, 0},
+        {"", K::unknown, 0, 0},
+        {"vis", K::unknown, 0, 0},
+        {"vis 0", K::unknown, 0, 0},
+        {"vis 4", K::unknown, 0, 0},
+        {"vis -1", K::unknown, 0, 0},
+        {"vis 2 3", K::unknown, 0, 0},
+        {"flytt 1", K::unknown, 0, 0},
+        {"flytt 1 4", K::unknown, 0, 0},
+        {"Vis 2", K::unknown, 0, 0},
+        {"lagre nå", K::unknown, 0, 0},
+        {"vis 99999999999999999999", K::unknown, 0, 0},
     };
     for (const auto& c : cases) {
         MenuCommand got = readMenuCommand(c.typed, 3);

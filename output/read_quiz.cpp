@@ -59,11 +59,20 @@ bool readText(Cursor& at, std::string& into) {
         }
         if (++i == at.rest.size()) break;
         switch (at.rest[i]) {
-            case '\\': into.push_back('\\'); break;
-            case '"': into.push_back('"'); break;
-            case 'n': into.push_back('\n'); break;
-            case 'r': into.push_back('\r'); break;
-            default: return fail(at, "ukjent escape «\\" + std::string(1, at.rest[i]) + "»");
+            case '\\':
+                into.push_back('\\');
+                break;
+            case '"':
+                into.push_back('"');
+                break;
+            case 'n':
+                into.push_back('\n');
+                break;
+            case 'r':
+                into.push_back('\r');
+                break;
+            default:
+                return fail(at, "ukjent escape «\\" + std::string(1, at.rest[i]) + "»");
         }
     }
     at.rest = {};
@@ -235,12 +244,13 @@ bool checkChoices(Cursor& at, const quizSpm& q) {
 }
 
 bool single(Cursor& at, const std::vector<Value>& a, quizSpm& q) {
-    if (a.size() != 9) return fail(at, "feil antall argumenter (" + std::to_string(a.size()) + ", ventet 9)");
+    if (a.size() != 9)
+        return fail(at, "feil antall argumenter (" + std::to_string(a.size()) + ", ventet 9)");
     q.qType = "s";
     if (!asText(at, a[0], q.theQ) || !asAlternatives(at, a[1], q.alts) ||
-        !asFlags(at, a[3], q.answers) || !asIntegers(at, a[4], q.points) ||
-        !checkChoices(at, q) || !asText(at, a[5], q.rKomm) || !asText(at, a[6], q.fKomm) ||
-        !asText(at, a[7], q.pic) || !asInteger(at, a[8], q.apl)) {
+        !asFlags(at, a[3], q.answers) || !asIntegers(at, a[4], q.points) || !checkChoices(at, q) ||
+        !asText(at, a[5], q.rKomm) || !asText(at, a[6], q.fKomm) || !asText(at, a[7], q.pic) ||
+        !asInteger(at, a[8], q.apl)) {
         return false;
     }
     // The dialogue asks points only for the right alternatives; a wrong one gives 0.
@@ -251,11 +261,11 @@ bool single(Cursor& at, const std::vector<Value>& a, quizSpm& q) {
 }
 
 bool multiple(Cursor& at, const std::vector<Value>& a, quizSpm& q) {
-    if (a.size() != 11) return fail(at, "feil antall argumenter (" + std::to_string(a.size()) + ", ventet 11)");
+    if (a.size() != 11)
+        return fail(at, "feil antall argumenter (" + std::to_string(a.size()) + ", ventet 11)");
     q.qType = "m";
     if (!asText(at, a[0], q.theQ) || !asAlternatives(at, a[1], q.alts) ||
-        !asFlags(at, a[3], q.answers) || !asIntegers(at, a[4], q.points) ||
-        !checkChoices(at, q)) {
+        !asFlags(at, a[3], q.answers) || !asIntegers(at, a[4], q.points) || !checkChoices(at, q)) {
         return false;
     }
     if (!isEmptyText(a[5]) || !isEmptyText(a[6])) {
@@ -273,7 +283,8 @@ bool multiple(Cursor& at, const std::vector<Value>& a, quizSpm& q) {
 }
 
 bool textAnswer(Cursor& at, const std::vector<Value>& a, quizSpm& q) {
-    if (a.size() != 8) return fail(at, "feil antall argumenter (" + std::to_string(a.size()) + ", ventet 8)");
+    if (a.size() != 8)
+        return fail(at, "feil antall argumenter (" + std::to_string(a.size()) + ", ventet 8)");
     q.qType = "t";
     if (a[1].type != Value::list || !a[1].items.empty()) {
         return fail(at, "et tekstsvar-spørsmål har [] der alternativene står");

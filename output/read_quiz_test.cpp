@@ -70,7 +70,8 @@ TEST(ReadQuiz, TellsAQuizFileFromAnswers) {
 // What the dialogue could not have made, each named with its line and what is wrong there.
 TEST(ReadQuiz, RefusesWhatTheDialogueCouldNotHaveMade) {
     const std::string header = "let myTitle = \"Q\";\nlet theQuestions = [];\n";
-    const std::string single = R"(theQuestions.push(new Question("Q", ["A", "B"], "single", [true, false], [5, 0], "r", "f", "p", 2));)";
+    const std::string single =
+        R"(theQuestions.push(new Question("Q", ["A", "B"], "single", [true, false], [5, 0], "r", "f", "p", 2));)";
     const std::string longText(longestAnswerLine + 1, 'x');
     const struct {
         std::string file;
@@ -87,41 +88,66 @@ TEST(ReadQuiz, RefusesWhatTheDialogueCouldNotHaveMade) {
         {header + single.substr(0, 40) + "\n", 3, "linjen slutter for tidlig"},
         {header + single.substr(0, single.size() - 3) + "\n", 3, "mangler «));» på slutten"},
         {header + single.substr(0, single.size() - 1) + "\n", 3, "mangler «));» på slutten"},
-        {header + R"(theQuestions.push(new Question("a\q", [], "text", [], [1], "", "", ""));)" "\n",
+        {header + R"(theQuestions.push(new Question("a\q", [], "text", [], [1], "", "", ""));)"
+                  "\n",
          3, "ukjent escape «\\q»"},
-        {header + R"(theQuestions.push(new Question("a"b", [], "text", [], [1], "", "", ""));)" "\n",
+        {header + R"(theQuestions.push(new Question("a"b", [], "text", [], [1], "", "", ""));)"
+                  "\n",
          3, "ventet «, », men fant «b»"},
-        {header + R"(theQuestions.push(new Question("a", [], "tekst", [], [1], "", "", ""));)" "\n",
+        {header + R"(theQuestions.push(new Question("a", [], "tekst", [], [1], "", "", ""));)"
+                  "\n",
          3, "ukjent spørsmålstype «tekst»"},
-        {header + R"(theQuestions.push(new Question("a", [], "text", [], [1], "", ""));)" "\n",
+        {header + R"(theQuestions.push(new Question("a", [], "text", [], [1], "", ""));)"
+                  "\n",
          3, "feil antall argumenter (7, ventet 8)"},
-        {header + R"(theQuestions.push(new Question("a", [], "text", [], [9223372036854775808], "", "", ""));)" "\n",
+        {header +
+             R"(theQuestions.push(new Question("a", [], "text", [], [9223372036854775808], "", "", ""));)"
+             "\n",
          3, "et tall er større enn 64 bit"},
-        {header + R"(theQuestions.push(new Question("a", [], "text", [], [007], "", "", ""));)" "\n",
+        {header + R"(theQuestions.push(new Question("a", [], "text", [], [007], "", "", ""));)"
+                  "\n",
          3, "tallet 007 er ikke skrevet slik programmet skriver tall"},
-        {header + R"(theQuestions.push(new Question("Q", ["A", "B"], "single", [true, false], [5, 1], "", "", "", 2));)" "\n",
+        {header +
+             R"(theQuestions.push(new Question("Q", ["A", "B"], "single", [true, false], [5, 1], "", "", "", 2));)"
+             "\n",
          3, "poeng på et feil alternativ"},
-        {header + R"(theQuestions.push(new Question("Q\nR", [], "text", [], [1], "", "", ""));)" "\n",
+        {header + R"(theQuestions.push(new Question("Q\nR", [], "text", [], [1], "", "", ""));)"
+                  "\n",
          3, "en tekst har et linjeskift"},
         {"let myTitle = \"" + longText + "\";\nlet theQuestions = [];\n", 1,
          "en tekst er lengre enn en svarlinje kan være"},
-        {header + R"(theQuestions.push(new Question("Q", ["."], "single", [true], [1], "", "", "", 2));)" "\n",
+        {header +
+             R"(theQuestions.push(new Question("Q", ["."], "single", [true], [1], "", "", "", 2));)"
+             "\n",
          3, "et alternativ kan ikke være bare «.»"},
-        {header + R"(theQuestions.push(new Question("Q", [], "text", ["."], [1], "", "", ""));)" "\n",
+        {header + R"(theQuestions.push(new Question("Q", [], "text", ["."], [1], "", "", ""));)"
+                  "\n",
          3, "et alternativ kan ikke være bare «.»"},
-        {header + R"(theQuestions.push(new Question("Q", ["A"], "multiple", [true], [1], "", "", "", 1, [1], ["x"]));)" "\n",
+        {header +
+             R"(theQuestions.push(new Question("Q", ["A"], "multiple", [true], [1], "", "", "", 1, [1], ["x"]));)"
+             "\n",
          3, "grenseverdiene begynner ikke med 0"},
-        {header + R"(theQuestions.push(new Question("Q", ["A"], "multiple", [true], [1], "", "", "", 1, [0, 5], ["x"]));)" "\n",
+        {header +
+             R"(theQuestions.push(new Question("Q", ["A"], "multiple", [true], [1], "", "", "", 1, [0, 5], ["x"]));)"
+             "\n",
          3, "antall poengnivå-kommentarer passer ikke med grenseverdiene"},
-        {header + R"(theQuestions.push(new Question("Q", ["A", "B"], "single", [true], [1, 0], "", "", "", 2));)" "\n",
+        {header +
+             R"(theQuestions.push(new Question("Q", ["A", "B"], "single", [true], [1, 0], "", "", "", 2));)"
+             "\n",
          3, "antall riktig/feil passer ikke med antall alternativer"},
-        {header + R"(theQuestions.push(new Question("Q", ["A", "B"], "multiple", [true, false], [1], "", "", "", 1, [0], ["x"]));)" "\n",
+        {header +
+             R"(theQuestions.push(new Question("Q", ["A", "B"], "multiple", [true, false], [1], "", "", "", 1, [0], ["x"]));)"
+             "\n",
          3, "antall poeng passer ikke med antall alternativer"},
-        {header + R"(theQuestions.push(new Question("Q", ["A"], "multiple", [true], [1], "r", "", "", 1, [0], ["x"]));)" "\n",
+        {header +
+             R"(theQuestions.push(new Question("Q", ["A"], "multiple", [true], [1], "r", "", "", 1, [0], ["x"]));)"
+             "\n",
          3, "et flervalgsspørsmål har ingen kommentarer for riktig og feil svar"},
-        {header + R"(theQuestions.push(new Question("Q", [], "text", [], [1, 2], "", "", ""));)" "\n",
+        {header + R"(theQuestions.push(new Question("Q", [], "text", [], [1, 2], "", "", ""));)"
+                  "\n",
          3, "et tekstsvar-spørsmål har nøyaktig ett poengtall"},
-        {header + "theQuestions.push(new Question(\"Q\r\", [], \"text\", [], [1], \"\", \"\", \"\"));\n",
+        {header +
+             "theQuestions.push(new Question(\"Q\r\", [], \"text\", [], [1], \"\", \"\", \"\"));\n",
          3, "en tekst har et vognretur-tegn uten \\r"},
         {header + single + "\n" + single + " \n", 4, "noe står etter «));»"},
     };
