@@ -2,8 +2,6 @@
 // Norwegian dialogue on the console, or from a file of answers or a quiz named on the command
 // line.
 
-#include <new>
-
 #include "app/arguments.h"
 #include "app/error_line.h"
 #include "app/start.h"
@@ -119,17 +117,12 @@ int printAnswers(const std::string& name) {
         LineReader in;
         in.fromFile = true;
         in.fileBytes = file.bytes;
-        silenceOutput(true);
-        bool whole = false;
-        try {
-            whole = readQuizFrom(in);
-        } catch (const std::bad_alloc&) {
-            silenceOutput(false);
+        Replayed replayed = replayUnseen(in);
+        if (replayed == Replayed::outOfMemory) {
             showErrorLine("Quizen er for stor for minnet.");
             return 1;
         }
-        silenceOutput(false);
-        if (!whole) {
+        if (replayed != Replayed::whole) {
             showErrorLine(name + ": svarene lager ikke en hel quiz");
             return 1;
         }

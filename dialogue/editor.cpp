@@ -1,7 +1,6 @@
 #include "dialogue/editor.h"
 
 #include <algorithm>
-#include <new>
 
 #include "console/output.h"
 #include "console/streams.h"
@@ -213,14 +212,7 @@ std::optional<RunEnd> openWholeQuiz(const RunStart& start, ShowError showError) 
     file.dropCutLine = dropsCutLine(start);
     std::vector<std::string> notes;
     file.notes = &notes;
-    silenceOutput(true);
-    bool whole = false;
-    try {
-        whole = readQuizFrom(file);
-    } catch (const std::bad_alloc&) {
-    }
-    silenceOutput(false);
-    if (!whole) {
+    if (replayUnseen(file) != Replayed::whole) {
         resetQuiz();
         return std::nullopt;
     }

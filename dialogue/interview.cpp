@@ -130,6 +130,18 @@ bool askToBegin(LineReader& in, std::string_view& answer) {
 
 }  // namespace
 
+Replayed replayUnseen(LineReader& in) {
+    silenceOutput(true);
+    Replayed replayed = Replayed::notWhole;
+    try {
+        if (readQuizFrom(in)) replayed = Replayed::whole;
+    } catch (const std::bad_alloc&) {
+        replayed = Replayed::outOfMemory;
+    }
+    silenceOutput(false);
+    return replayed;
+}
+
 bool dropsCutLine(const RunStart& start) {
     return isUnfinishedLogName(start.answerFileName, logfiles::namesIgnoreCase) &&
            endsInsideLine(start.answerBytes);

@@ -45,3 +45,9 @@ void showNotes(const std::vector<std::string>& notes, size_t linesLeft, std::str
 // qStore, and saves nothing. Returns whether the answers made one: the consent, and every
 // question up to the last "n". Throws std::bad_alloc when the quiz does not fit in memory.
 bool readQuizFrom(LineReader& in);
+
+enum class Replayed { whole, notWhole, outOfMemory };
+
+// readQuizFrom with the dialogue unseen: a file looked at for its quiz (to open it, to offer it,
+// to print its answers) shows nothing of the questions that it answers.
+Replayed replayUnseen(LineReader& in);

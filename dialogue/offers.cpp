@@ -1,7 +1,6 @@
 #include "dialogue/offers.h"
 
 #include <algorithm>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -44,12 +43,7 @@ bool look(Unfinished& log) {
     in.fromFile = true;
     in.fileBytes = log.bytes;
     in.dropCutLine = endsInsideLine(log.bytes);
-    silenceOutput(true);
-    try {
-        readQuizFrom(in);
-    } catch (const std::bad_alloc&) {
-    }
-    silenceOutput(false);
+    replayUnseen(in);
     log.title = quizTitle;
     log.questions = qStore.size();
     resetQuiz();

@@ -15,7 +15,10 @@ void appendList(std::string& out, List<Text> items) {
     appendAnswerLine(out, ".");
 }
 
-void appendMarks(std::string& out, const quizSpm& q) {
+// The steps that both choice kinds begin with: the question, its alternatives, right or wrong.
+void appendChoices(std::string& out, const quizSpm& q) {
+    appendAnswerLine(out, q.theQ);
+    appendList(out, q.alts);
     for (bool right : q.answers)
         appendAnswerLine(out, right ? "r" : "f");
 }
@@ -26,9 +29,7 @@ void appendQuestionAnswers(std::string& out, const quizSpm& q) {
     appendAnswerLine(out, q.qType);
     switch (kindOf(q.qType)) {
         case Kind::single:
-            appendAnswerLine(out, q.theQ);
-            appendList(out, q.alts);
-            appendMarks(out, q);
+            appendChoices(out, q);
             // Only a right alternative is asked for its points.
             for (size_t i = 0; i < q.alts.size(); ++i) {
                 if (q.answers[i]) appendNumber(out, q.points[i]);
@@ -39,9 +40,7 @@ void appendQuestionAnswers(std::string& out, const quizSpm& q) {
             appendNumber(out, q.apl);
             break;
         case Kind::multiple:
-            appendAnswerLine(out, q.theQ);
-            appendList(out, q.alts);
-            appendMarks(out, q);
+            appendChoices(out, q);
             for (int64_t points : q.points)
                 appendNumber(out, points);
             // The first threshold, 0, is there without being typed.

@@ -176,27 +176,15 @@ bool asInteger(Cursor& at, const Value& value, int64_t& into) {
     return true;
 }
 
-// The alternatives, or the accepted answers: a lone period ends that list in the dialogue, so it
-// cannot be one of them.
-bool asAlternatives(Cursor& at, const Value& value, List<Text>& into) {
+// A list of texts. The alternatives, or the accepted answers (`alternatives`), cannot be a lone
+// period: that ends their list in the dialogue.
+bool asTexts(Cursor& at, const Value& value, List<Text>& into, bool alternatives = false) {
     if (value.type != Value::list) return fail(at, "ventet en liste med tekster");
     std::vector<Text> texts;
     for (const Value& item : value.items) {
         Text text;
         if (!asText(at, item, text)) return false;
-        if (text == ".") return fail(at, "et alternativ kan ikke være bare «.»");
-        texts.push_back(text);
-    }
-    into = keepList(texts);
-    return true;
-}
-
-bool asTexts(Cursor& at, const Value& value, List<Text>& into) {
-    if (value.type != Value::list) return fail(at, "ventet en liste med tekster");
-    std::vector<Text> texts;
-    for (const Value& item : value.items) {
-        Text text;
-        if (!asText(at, item, text)) return false;
+        if (alternatives && text == ".") return fail(at, "et alternativ kan ikke være bare «.»");
         texts.push_back(text);
     }
     into = keepList(texts);
@@ -247,7 +235,7 @@ bool single(Cursor& at, const std::vector<Value>& a, quizSpm& q) {
     if (a.size() != 9)
         return fail(at, "feil antall argumenter (" + std::to_string(a.size()) + ", ventet 9)");
     q.qType = "s";
-    if (!asText(at, a[0], q.theQ) || !asAlternatives(at, a[1], q.alts) ||
+    if (!asText(at, a[0], q.theQ) || !asTexts(at, a[1], q.alts, true) ||
         !asFlags(at, a[3], q.answers) || !asIntegers(at, a[4], q.points) || !checkChoices(at, q) ||
         !asText(at, a[5], q.rKomm) || !asText(at, a[6], q.fKomm) || !asText(at, a[7], q.pic) ||
         !asInteger(at, a[8], q.apl)) {
@@ -264,7 +252,7 @@ bool multiple(Cursor& at, const std::vector<Value>& a, quizSpm& q) {
     if (a.size() != 11)
         return fail(at, "feil antall argumenter (" + std::to_string(a.size()) + ", ventet 11)");
     q.qType = "m";
-    if (!asText(at, a[0], q.theQ) || !asAlternatives(at, a[1], q.alts) ||
+    if (!asText(at, a[0], q.theQ) || !asTexts(at, a[1], q.alts, true) ||
         !asFlags(at, a[3], q.answers) || !asIntegers(at, a[4], q.points) || !checkChoices(at, q)) {
         return false;
     }
@@ -289,7 +277,7 @@ bool textAnswer(Cursor& at, const std::vector<Value>& a, quizSpm& q) {
     if (a[1].type != Value::list || !a[1].items.empty()) {
         return fail(at, "et tekstsvar-spørsmål har [] der alternativene står");
     }
-    if (!asText(at, a[0], q.theQ) || !asAlternatives(at, a[3], q.alts) ||
+    if (!asText(at, a[0], q.theQ) || !asTexts(at, a[3], q.alts, true) ||
         !asIntegers(at, a[4], q.points)) {
         return false;
     }
