@@ -2,13 +2,13 @@
 //
 // It watches the calls that replacing a file is made of, on files named relative to the current
 // folder (the quiz folder): opening, changing the owner and the mode, cutting, writing, flushing,
-// giving a file a second name (link), renaming and closing. Every such call is numbered from 1 and, when QUIZ_FAIL_LOG names a file,
+// giving a file a second name (link), renaming, removing, locking (a save's turn is a lock on the
+// folder) and closing. Every such call is numbered from 1 and, when QUIZ_FAIL_LOG names a file,
 // recorded there as one line "number kind name". When QUIZ_FAIL_AT is a number (or several joined
-// by ","), that call fails
-// with the errno in QUIZ_FAIL_ERRNO (EIO when unset) instead of being carried out; a close still
-// releases the descriptor, as it does when the kernel reports an error. When QUIZ_PAUSE_AT is a
-// number, the program stops itself (SIGSTOP) just before that call, so that a test can send it
-// a signal at that point and let it go on.
+// by ","), that call fails with the errno in QUIZ_FAIL_ERRNO (EIO when unset) instead of being
+// carried out; a close still releases the descriptor, as it does when the kernel reports an
+// error. When QUIZ_PAUSE_AT is a number, the program stops itself (SIGSTOP) just before that
+// call, so that a test can send it a signal at that point and let it go on.
 //
 // When QUIZ_CREATE_ERRNO is set, every file created in the quiz folder fails with that errno, as
 // in a folder that may not be written (EACCES); those calls are not numbered.
@@ -24,6 +24,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -60,6 +61,9 @@ static int (*realRenameat)(int, const char*, int, const char*);
 static int (*realRenameat2)(int, const char*, int, const char*, unsigned);
 static int (*realFtruncate)(int, off_t);
 static int (*realLink)(const char*, const char*);
+static int (*realUnlink)(const char*);
+static int (*realUnlinkat)(int, const char*, int);
+static int (*realFlock)(int, int);
 
 static void findReal(void) {
     if (realOpen) return;
@@ -77,6 +81,9 @@ static void findReal(void) {
         (int (*)(int, const char*, int, const char*, unsigned))dlsym(RTLD_NEXT, "renameat2");
     realFtruncate = (int (*)(int, off_t))dlsym(RTLD_NEXT, "ftruncate");
     realLink = (int (*)(const char*, const char*))dlsym(RTLD_NEXT, "link");
+    realUnlink = (int (*)(const char*))dlsym(RTLD_NEXT, "unlink");
+    realUnlinkat = (int (*)(int, const char*, int))dlsym(RTLD_NEXT, "unlinkat");
+    realFlock = (int (*)(int, int))dlsym(RTLD_NEXT, "flock");
 }
 
 __attribute__((constructor)) static void arm(void) {
@@ -322,4 +329,34 @@ int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned
         return -1;
     }
     return realRenameat2(fromDir, from, toDir, to, flags);
+}
+
+// "remove": a file taken away, such as the old config.js's second name once the renames are
+// done, or an answer log whose answers are in svar.txt.
+int unlink(const char* path) {
+    findReal();
+    if (inQuizFolder(path) && count("remove", path)) {
+        errno = failErrno;
+        return -1;
+    }
+    return realUnlink(path);
+}
+
+int unlinkat(int dirfd, const char* path, int flags) {
+    findReal();
+    if (dirfd == AT_FDCWD && inQuizFolder(path) && count("remove", path)) {
+        errno = failErrno;
+        return -1;
+    }
+    return realUnlinkat(dirfd, path, flags);
+}
+
+// "lock": the folder locked for a save's turn, or an answer log held while its run writes it.
+int flock(int fd, int operation) {
+    findReal();
+    if (watchedFd(fd) && count("lock", watched[fd].name)) {
+        errno = failErrno;
+        return -1;
+    }
+    return realFlock(fd, operation);
 }

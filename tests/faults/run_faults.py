@@ -20,8 +20,10 @@ file (every create refused with EACCES), where each file is written in place. Af
   line on standard error naming the operation ("open" or "write") and the file;
 - a failure that loses nothing changes nothing: the run ends normally and both files are new.
   So it is for closing a descriptor that was never written (the check for write access), for
-  anything done to the folder after a rename (the file is in place by then), and for an owner
-  that the system does not let this user give.
+  anything done to the folder after a rename (the file is in place by then), for an owner that
+  the system does not let this user give, and for the lock on the folder that is a save's turn
+  (where a folder takes no lock, saves go without turns). A failed removal of the kept old
+  config.js leaves that file, and nothing else, behind the new ones.
 
 Over earlier files the program is also stopped just before each operation, sent SIGINT, SIGTERM
 or SIGHUP (in turn) and let go on: it must end by that signal, with no temporary file left and
@@ -62,6 +64,8 @@ ERROR_WORD = {
     "close-written": "write",
     "rename": "write",
     "link": None,  # the old config.js kept aside: without it the save goes on, as on a FAT stick
+    "lock": None,  # the folder's turn: where the folder takes no lock, the save goes without one
+    "remove": None,  # the kept old config.js, once the files are in place; only it stays behind
     "open-folder": None,  # after the rename: the file is in place, the folder's flush only tried
     "flush-folder": None,
     "close": None,
@@ -119,6 +123,32 @@ def run(program, preload, folder, answers, env_extra):
     )
 
 
+def supervise(proc, stopped, between=lambda: time.sleep(0.001)):
+    """Waits for `proc` to end, calling stopped(pid) the first time that it stops itself, and
+    between() while it runs. Returns (its exit status as subprocess gives it, whether it
+    stopped); the status is None when it did not end in time (it is killed then)."""
+    deadline = time.monotonic() + 60
+    seen_stopped = False
+    while True:
+        pid, status = os.waitpid(proc.pid, os.WUNTRACED | os.WNOHANG)
+        if pid and os.WIFSTOPPED(status) and not seen_stopped:
+            stopped(proc.pid)
+            seen_stopped = True
+        elif pid and not os.WIFSTOPPED(status):
+            proc.returncode = os.waitstatus_to_exitcode(status)
+            return proc.returncode, seen_stopped
+        elif time.monotonic() > deadline:
+            proc.kill()
+            proc.wait()
+            return None, seen_stopped
+        else:
+            between()
+
+
+def send_and_go_on(sig):
+    return lambda pid: (os.kill(pid, sig), os.kill(pid, signal.SIGCONT))
+
+
 def run_paused(program, preload, folder, answers, number, sig):
     """Runs the program, stopped just before operation `number`, sends it `sig` there and lets
     it go on. Returns (exit status as subprocess gives it, stdout, stderr)."""
@@ -131,27 +161,12 @@ def run_paused(program, preload, folder, answers, number, sig):
         proc = subprocess.Popen([program], stdin=given, stdout=out, stderr=err, cwd=folder,
                                 env=env, preexec_fn=lambda: [signal.signal(s, signal.SIG_DFL)
                                                              for s in SIGNALS])
-        deadline = time.monotonic() + 60
-        sent = False
-        while True:
-            pid, status = os.waitpid(proc.pid, os.WUNTRACED | os.WNOHANG)
-            if pid and os.WIFSTOPPED(status) and not sent:
-                os.kill(proc.pid, sig)
-                os.kill(proc.pid, signal.SIGCONT)
-                sent = True
-            elif pid and not os.WIFSTOPPED(status):
-                proc.returncode = os.waitstatus_to_exitcode(status)
-                break
-            elif time.monotonic() > deadline:
-                proc.kill()
-                proc.wait()
-                return None, b"", b"the program did not end"
-            else:
-                time.sleep(0.001)
+        status, sent = supervise(proc, send_and_go_on(sig))
+        if status is None:
+            return None, b"", b"the program did not end"
         out.seek(0)
         err.seek(0)
-        return (proc.returncode if sent else f"not stopped, status {proc.returncode}",
-                out.read(), err.read())
+        return status if sent else f"not stopped, status {status}", out.read(), err.read()
 
 
 def prepared_folder(parent, name, old):
@@ -177,9 +192,9 @@ def read_log(path):
     return operations
 
 
-def file_of(name, current):
-    """Which of the two files an operation belongs to; folder operations to the last one seen."""
-    for file_name in FILES:
+def file_of(name, current, files=FILES):
+    """Which of `files` an operation belongs to; folder operations to the last one seen."""
+    for file_name in files:
         if file_name in name:
             return file_name
     return current
@@ -196,24 +211,32 @@ SCENARIOS = (
 )
 
 
-def main():
+def arguments():
+    """The program and the library to preload, from the command line."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--preload", required=True)
     args = parser.parse_args()
-    program = os.path.abspath(args.program)
-    preload = os.path.abspath(args.preload)
-    answers = session()
-    failures = []
-    for scenario, old, env, needed in SCENARIOS:
-        failures += fail_each(program, preload, answers, scenario, old, env, needed)
+    return os.path.abspath(args.program), os.path.abspath(args.preload)
 
+
+def report(failures, passed):
+    """Ends the sweep: every failed run, or the one line `passed`."""
     if failures:
         print("\n".join(failures))
         print(f"FAILED: {len(failures)} run(s)")
         sys.exit(1)
-    print("every failure and every signal left each file old or new, whole, and no temporary "
-          "file; every file written in place held the start of the new bytes")
+    print(passed)
+
+
+def main():
+    program, preload = arguments()
+    answers = session()
+    failures = []
+    for scenario, old, env, needed in SCENARIOS:
+        failures += fail_each(program, preload, answers, scenario, old, env, needed)
+    report(failures, "every failure and every signal left each file old or new, whole, and no "
+                     "temporary file; every file written in place held the start of the new bytes")
 
 
 def fail_each(program, preload, answers, scenario, old, env, needed):
@@ -283,8 +306,8 @@ def fail_each(program, preload, answers, scenario, old, env, needed):
                 folder = prepared_folder(parent, f"run-{number}-{code}", old)
                 result = run(program, preload, folder, answers,
                              {**env, "QUIZ_FAIL_AT": str(number), "QUIZ_FAIL_ERRNO": str(code)})
-                problems = check(result, folder, word, current, kind, number, code, old, new,
-                                 changed_at, in_place)
+                problems = check(result, folder, word, current, kind, name, number, code, old,
+                                 new, changed_at, in_place)
                 if problems:
                     failures.append(f"{label}:\n    " + "\n    ".join(problems))
                 shutil.rmtree(folder)
@@ -325,17 +348,26 @@ def split_pair(program, preload, answers, old, new, operations, parent):
     return [f"split pair:\n    " + "\n    ".join(problems)] if problems else []
 
 
-def folder_problems(folder, allowed, old, new):
+def shape(name):
+    """A file name with its numbers left out: the same name in another run, whose process number
+    and starting minute are others."""
+    return re.sub(r"\d+", "#", name)
+
+
+def folder_problems(folder, allowed, old, new, may_stay=()):
     """Problems with the folder's files; `allowed` names for each file the states it may be in:
     "old" (its old bytes, or missing if it had none), "new", or "start" (the start of the new
-    bytes, the new ones included)."""
+    bytes, the new ones included). Besides them the folder may hold only names of the shape of
+    those in `may_stay`."""
     problems = []
-    present = {name for name in FILES
+    present = {name for name in allowed
                if not (allowed[name] == {"old"} and old.get(name) is None)}
     left = sorted(os.listdir(folder))
-    if set(left) - set(FILES) or not present <= set(left):
+    others = {name for name in set(left) - set(allowed)
+              if shape(name) not in {shape(staying) for staying in may_stay}}
+    if others or not present <= set(left):
         problems.append(f"the folder holds {left}, expected {sorted(present)}")
-    for name in FILES:
+    for name in allowed:
         if name not in left:
             continue
         content = read(folder, name)
@@ -381,7 +413,8 @@ def mixed_ages(folder, old, new):
     return len(ages) > 1
 
 
-def check(result, folder, word, file_name, kind, number, code, old, new, changed_at, in_place):
+def check(result, folder, word, file_name, kind, op_name, number, code, old, new, changed_at,
+          in_place):
     if word is None:
         # Nothing was lost: the run goes on as if nothing happened.
         allowed = {name: {"new"} for name in FILES}
@@ -400,7 +433,8 @@ def check(result, folder, word, file_name, kind, number, code, old, new, changed
                 allowed[name] = {"start"}
             else:
                 allowed[name] = {"new"}
-    problems = folder_problems(folder, allowed, old, new)
+    # A file whose removal failed is still there; nothing else may be.
+    problems = folder_problems(folder, allowed, old, new, {op_name} if kind == "remove" else ())
     if not in_place and mixed_ages(folder, old, new):
         problems.append("config.js and bildeliste.txt are out of step: one old, one new")
 
@@ -417,17 +451,23 @@ def check(result, folder, word, file_name, kind, number, code, old, new, changed
         problems.append(f"exit status {result.returncode}, expected 1")
     if FAREWELL in result.stdout:
         problems.append("the farewell was printed")
-    match = ERROR_LINE.match(result.stderr)
+    return problems + error_line_problems(result.stderr, word, file_name, code)
+
+
+def error_line_problems(stderr, word, file_name, code):
+    """Whether standard error is the one error line of a save that failed: `word` ("open" or
+    "write"), the file and the system's text for `code`."""
+    match = ERROR_LINE.match(stderr)
     if not match:
-        problems.append(f"standard error is not one error line: {result.stderr!r}")
-    else:
-        reason = os.strerror(code).encode()
-        if match.group(1).decode() != word:
-            problems.append(f"the error line says {match.group(1).decode()}, expected {word}")
-        if match.group(2).decode() != file_name:
-            problems.append(f"the error line names {match.group(2).decode()}, expected {file_name}")
-        if match.group(3) != reason:
-            problems.append(f"the error line gives {match.group(3)!r}, expected {reason!r}")
+        return [f"standard error is not one error line: {stderr!r}"]
+    problems = []
+    reason = os.strerror(code).encode()
+    if match.group(1).decode() != word:
+        problems.append(f"the error line says {match.group(1).decode()}, expected {word}")
+    if match.group(2).decode() != file_name:
+        problems.append(f"the error line names {match.group(2).decode()}, expected {file_name}")
+    if match.group(3) != reason:
+        problems.append(f"the error line gives {match.group(3)!r}, expected {reason!r}")
     return problems
 
 
