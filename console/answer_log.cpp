@@ -195,15 +195,15 @@ void stopLog(AnswerLog& log) {
     log.keeping = false;
 }
 
-void logSaved(AnswerLog& log, std::string_view answers, files::WaitNotice notice) {
-    // Closed first: on Windows a held log can be neither renamed nor removed.
+files::FollowingRename logRenameOnSave(AnswerLog& log) {
     logfiles::close(log.handle);
-    // The quiz is saved: from here on the log holds the answers of a saved quiz, and its name
-    // says so, so that no later start calls that quiz unfinished, however this run ends.
-    if (!log.name.empty()) {
-        std::string saved = savedQuizLogName(log.name);
-        if (files::renameOver(log.name, saved) == 0) log.name = saved;
-    }
+    if (log.name.empty()) return {};
+    return {log.name, savedQuizLogName(log.name)};
+}
+
+void logSaved(AnswerLog& log, const files::FollowingRename& renamed, std::string_view answers,
+              files::WaitNotice notice) {
+    if (renamed.done) log.name = renamed.to;
     if (logfiles::Code code = saveText(savedLogName, answers, notice)) {
         if (!log.name.empty()) {
             put("Svarene ligger i ");

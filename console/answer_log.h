@@ -84,12 +84,19 @@ void keepAnswer(AnswerLog& log, std::string_view line);
 // now, so a log that it resumed goes (answerFileDone).
 void stopLog(AnswerLog& log);
 
-// After the quiz is saved: the log is renamed for a saved quiz's (savedQuizLogName), then svar.txt
-// is replaced with `answers`, the answers of the saved quiz, and the log and the unfinished log
-// that this run resumed are removed; the screen says where the answers are. If svar.txt cannot
-// be written, the answers stay in the renamed log, and the line says so.
+// Before the save of a person's quiz: the log is closed (Windows renames no file that is held
+// open), and the rename that gives it a saved quiz's name (savedQuizLogName) is returned, to
+// follow the quiz files' renames at once: however the run ends after them, no later start calls
+// the saved quiz unfinished. Nothing to rename when there is no log.
+files::FollowingRename logRenameOnSave(AnswerLog& log);
+
+// After the quiz is saved, with `renamed` the rename of logRenameOnSave: svar.txt is replaced
+// with `answers`, the answers of the saved quiz, and the log and the unfinished log that this
+// run resumed are removed; the screen says where the answers are. If svar.txt cannot be
+// written, the answers stay in the (renamed) log, and the line says so.
 // `notice` is told of a svar.txt that another program holds for a while.
-void logSaved(AnswerLog& log, std::string_view answers, files::WaitNotice notice);
+void logSaved(AnswerLog& log, const files::FollowingRename& renamed, std::string_view answers,
+              files::WaitNotice notice);
 
 // After a run that ended without saving: closes the log and says which file holds its answers;
 // a log that holds no more than the consent and the title is removed instead.

@@ -27,11 +27,13 @@ namespace {
 std::optional<SaveFailure> saveInTurn(files::WaitNotice notice, AnswerLog* answersTo) {
     std::optional<SaveFailure> failure = beginSaveTurn(notice);
     if (failure) return failure;
-    failure = saveToFile(notice);
+    files::FollowingRename logRename;
+    if (answersTo != nullptr) logRename = logRenameOnSave(*answersTo);
+    failure = saveToFile(notice, logRename.from.empty() ? nullptr : &logRename);
     // svar.txt gets the answers of the saved quiz, not the lines as typed, so that it is the
     // quiz's own clean copy, to keep, to edit or to give back to the program.
     if (!failure && answersTo != nullptr) {
-        logSaved(*answersTo, quizAnswers(quizTitle, qStore), notice);
+        logSaved(*answersTo, logRename, quizAnswers(quizTitle, qStore), notice);
     }
     endSaveTurn();
     return failure;

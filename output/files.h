@@ -94,6 +94,14 @@ struct CommitFailure {
     bool split = false;  // the files before it are new, and could not be put back to their old
 };
 
+// A file renamed at once after the last rename of a commit, in the same breath: the answer log
+// of a quiz, which from then on is that of a saved quiz, and says so by its name. `done` tells
+// whether it went through.
+struct FollowingRename {
+    std::string from, to;
+    bool done = false;
+};
+
 // Renames the temporary file of each replacement, finished already, over its target, in order,
 // and gets the renames to the disk too. First every target is checked for what its rename needs
 // (on Windows: that no other program has it open), with the usual waits; a target that will not
@@ -104,7 +112,9 @@ struct CommitFailure {
 // file and whether the files before it stayed new (the put-back failed too). The temporary
 // files still there are for abandonReplace. Once the renames have gone through, nothing later
 // is reported as a failure: a folder that cannot be flushed is left as it is.
-Code commitReplaces(std::span<Replacement> files, CommitFailure& failed);
+// `following`, if any, is renamed right after the last rename, before anything else is done.
+Code commitReplaces(std::span<Replacement> files, CommitFailure& failed,
+                    FollowingRename* following = nullptr);
 
 // After a failure: closes and removes the temporary file, if there still is one; the target is
 // untouched. Does nothing for a replacement that was never begun or is done.

@@ -66,7 +66,8 @@ Code flushReplace(Replacement&) {
     return 0;
 }
 
-Code commitReplaces(std::span<Replacement> files, CommitFailure& failed) {
+Code commitReplaces(std::span<Replacement> files, CommitFailure& failed,
+                    FollowingRename* following) {
     // The old files, kept until every rename has gone through, as the real layers keep them.
     std::map<std::string, std::optional<std::string>> kept;
     for (size_t i = 0; i < files.size(); ++i) {
@@ -89,6 +90,7 @@ Code commitReplaces(std::span<Replacement> files, CommitFailure& failed) {
         pending.erase(written);
         file.handle = -1;
     }
+    if (following != nullptr) following->done = renameOver(following->from, following->to) == 0;
     return 0;
 }
 

@@ -291,7 +291,7 @@ void syncFolderOf(const std::string& target) {
 void beginSave(WaitNotice) {
     // No file here waits for another program: POSIX locks are advisory.
     watchEndings();
-    removeLeftovers(".", {"config.js", "bildeliste.txt"});
+    removeLeftovers(".", {"config.js", "bildeliste.txt", "svar.txt"});
 }
 
 void endSave() {
@@ -359,7 +359,8 @@ Code flushReplace(Replacement& file) {
     return 0;
 }
 
-Code commitReplaces(std::span<Replacement> files, CommitFailure& failed) {
+Code commitReplaces(std::span<Replacement> files, CommitFailure& failed,
+                    FollowingRename* following) {
     {
         // A rename over a file needs nothing of it that the check before writing did not see:
         // another program's open file is replaced all the same.
@@ -376,6 +377,9 @@ Code commitReplaces(std::span<Replacement> files, CommitFailure& failed) {
                 break;
             }
             forgetTemp(recorded, &file);
+        }
+        if (!code && following != nullptr) {
+            following->done = rename(following->from.c_str(), following->to.c_str()) == 0;
         }
         if (!kept.name.empty()) unlink(kept.name.c_str());
         forgetTemp(recorded, &keptOldFile);

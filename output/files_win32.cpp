@@ -238,7 +238,7 @@ void removeLeftovers() {
     if (search == INVALID_HANDLE_VALUE) return;
     do {
         std::string name = toUtf8(found.cFileName);
-        for (std::string_view target : {"config.js", "bildeliste.txt"}) {
+        for (std::string_view target : {"config.js", "bildeliste.txt", "svar.txt"}) {
             std::optional<unsigned long> owner = tempOwner(name, target);
             if (owner && *owner != GetCurrentProcessId() && !processRuns(*owner)) {
                 DeleteFileW(found.cFileName);
@@ -534,7 +534,8 @@ Code flushReplace(Replacement& file) {
     return 0;
 }
 
-Code commitReplaces(std::span<Replacement> files, CommitFailure& failed) {
+Code commitReplaces(std::span<Replacement> files, CommitFailure& failed,
+                    FollowingRename* following) {
     // Before the renames, and with the events let through: a file that will not be replaced
     // leaves every file old, and Ctrl+C while it waits abandons the save.
     for (size_t i = 0; i < files.size(); ++i) {
@@ -563,6 +564,10 @@ Code commitReplaces(std::span<Replacement> files, CommitFailure& failed) {
         CloseHandle(handleOf(file));
         file.handle = -1;
         forgetTemp(recorded, &file);
+    }
+    if (!code && following != nullptr) {
+        following->done = MoveFileExW(toWide(following->from).c_str(),
+                                      toWide(following->to).c_str(), MOVEFILE_REPLACE_EXISTING);
     }
     dropKept(kept);
     forgetTemp(recorded, &keptOldFile);

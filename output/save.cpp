@@ -69,7 +69,8 @@ files::Code writeWhole(files::Replacement& file, QuizFile which) {
 // written as soon as it exists, and closed before the next file is opened. On a failure,
 // `failure` says where; memory that runs out is thrown on, with `failure` saying what was being
 // done.
-void saveAll(files::Replacement (&replacements)[fileCount], Failure& failure) {
+void saveAll(files::Replacement (&replacements)[fileCount], Failure& failure,
+             files::FollowingRename* following) {
     for (size_t i = 0; i < fileCount; ++i) {
         failure = {"open", i};
         if ((failure.code = files::beginReplace(nameOf(quizFiles[i]), replacements[i]))) return;
@@ -86,7 +87,7 @@ void saveAll(files::Replacement (&replacements)[fileCount], Failure& failure) {
     // old again.
     failure = {"write", 0};
     files::CommitFailure commit;
-    failure.code = files::commitReplaces(replacements, commit);
+    failure.code = files::commitReplaces(replacements, commit, following);
     failure.file = commit.file;
     failure.split = commit.split;
 }
@@ -116,12 +117,12 @@ files::Code saveText(std::string_view name, std::string_view bytes, files::WaitN
     return code;
 }
 
-std::optional<SaveFailure> saveToFile(files::WaitNotice notice) {
+std::optional<SaveFailure> saveToFile(files::WaitNotice notice, files::FollowingRename* following) {
     files::Replacement replacements[fileCount];
     Failure failure;
     files::beginSave(notice);
     try {
-        saveAll(replacements, failure);
+        saveAll(replacements, failure, following);
     } catch (const std::bad_alloc&) {
         // What the save had rendered is freed by now, so there is room for the error text.
         failure.code = files::outOfMemory;

@@ -21,7 +21,10 @@ struct SaveFailure {
 // failed (`split`), or the folder takes no new file and a file being written in place failed
 // part-way. `notice` is told of each file that another program holds for a while (see
 // files::WaitNotice); nullptr for none.
-std::optional<SaveFailure> saveToFile(files::WaitNotice notice = nullptr);
+// `following`, if any, is renamed right after the renames of the quiz files
+// (files::commitReplaces).
+std::optional<SaveFailure> saveToFile(files::WaitNotice notice = nullptr,
+                                      files::FollowingRename* following = nullptr);
 
 // Waits for this run's turn to save in the folder (files::takeTurn), before saveToFile; the
 // turn lasts until endSaveTurn, after svar.txt too. Returns why not: config.js is held.
