@@ -40,7 +40,9 @@ bool askText(LineReader& in, std::string_view prompt, Text& into) {
 // `expected` (e.g. "poeng for «Oslo»").
 void tellIfNoNumber(LineReader& in, std::string_view line, int64_t value,
                     std::string_view expected) {
-    if (isNumber(line)) return;
+    // A script's answers are read as ever, and nobody is told: no look at them either.
+    bool told = in.fromFile ? in.notes != nullptr : in.person;
+    if (!told || isNumber(line)) return;
     std::string read = std::string("her ventet jeg ").append(expected).append(" (lest som ");
     noteAnswer(in, line, read.append(decimal(value).view()).append(")"));
     if (in.person && !in.fromFile) {
