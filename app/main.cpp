@@ -30,13 +30,6 @@ void showErrorLine(std::string_view text) {
     writeError(errorLine(localTimeNow(), text));
 }
 
-// "open <name>: <the system's text>", as the save says it.
-std::string openFailure(std::string_view name, int64_t code) {
-    std::string text = "open ";
-    text.append(name).append(": ");
-    return text.append(code == files::isDirectory ? "is a directory" : files::describe(code));
-}
-
 // A file named on the command line, read whole: a quiz file (config.js) or a file of answers.
 struct NamedFile {
     std::string bytes;
@@ -57,7 +50,7 @@ void readAnsiAsUtf8(const std::string& name, std::string& bytes) {
     if (size_t slash = base.find_last_of("/\\"); slash != std::string_view::npos) {
         base.remove_prefix(slash + 1);
     }
-    if (isUnfinishedLogName(base, logfiles::namesIgnoreCase) && endsInsideLine(bytes)) {
+    if (isUnfinishedLogName(base, files::namesIgnoreCase) && endsInsideLine(bytes)) {
         judged = judged.substr(0, judged.rfind('\n') + 1);
     }
     if (isUtf8(judged)) return;
@@ -70,7 +63,7 @@ void readAnsiAsUtf8(const std::string& name, std::string& bytes) {
 // cannot be read, or is a quiz file that the dialogue could not have made. `person`: read for a
 // person at a console.
 std::string readNamedFile(const std::string& name, NamedFile& file, bool person = false) {
-    if (files::Code code = files::readWhole(name, file.bytes)) return openFailure(name, code);
+    if (files::Code code = files::readWhole(name, file.bytes)) return files::failureText("open", name, code);
     if (person) readAnsiAsUtf8(name, file.bytes);
     // Its first line tells, and a few bytes of it are enough: an answer file can be long.
     constexpr size_t enough = 64;
@@ -94,7 +87,7 @@ std::string useNamedFile(const std::string& name, RunStart& start) {
         file.quiz ? quizAnswers(file.read.title, file.read.questions) : std::move(file.bytes);
     std::string folder;
     if (int64_t code = enterFolderOf(name, folder, start.answerFileName)) {
-        return openFailure(folder, code);
+        return files::failureText("open", folder, code);
     }
     start.answerFile = true;
     return {};

@@ -131,4 +131,27 @@ std::string describe(Code code) {
     return "error " + std::to_string(code);
 }
 
+// Unit tests and fuzzing have no person at a console and so never write an answer log: a plain
+// file cannot be created here, as in a folder that takes no file.
+const bool namesIgnoreCase = false;
+
+Code createNew(std::string_view, intptr_t&, bool& exists) {
+    exists = false;
+    return EACCES;
+}
+bool inUse(std::string_view) {
+    return false;
+}
+Code syncFile(intptr_t) {
+    return 0;
+}
+Code cutBack(intptr_t, uint64_t) {
+    return 0;
+}
+void closeFile(intptr_t&) {}
+void removeFile(std::string_view) {}
+std::vector<Found> findFiles(std::string_view, std::string_view) {
+    return {};
+}
+
 }  // namespace files

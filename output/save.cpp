@@ -34,10 +34,8 @@ std::string errorText(Failure failure) {
         return "Lagringen ble avbrutt. Ingenting er lagret: config.js og bildeliste.txt er som "
                "før.";
     }
-    std::string text(failure.operation);
-    text.append(" ").append(nameOf(quizFiles[failure.file])).append(": ");
-    text.append(failure.code == files::isDirectory ? "is a directory"
-                                                   : files::describe(failure.code));
+    std::string text =
+        files::failureText(failure.operation, nameOf(quizFiles[failure.file]), failure.code);
     if (failure.split) {
         // The one outcome in which the pair does not belong together: the teacher must know.
         text.append(" (config.js er ny, men bildeliste.txt er den gamle)");
