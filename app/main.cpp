@@ -18,12 +18,6 @@
 
 namespace {
 
-constexpr std::string_view waitPrompt = "Trykk ENTER for å avslutte\n";
-// Two files dropped on the program at once: a window of its own would close on the usage text
-// before anybody had read it.
-constexpr std::string_view oneFilePrompt =
-    "Dra bare én fil om gangen over quizkonfig.exe.\nTrykk ENTER for å avslutte\n";
-
 // Every error line of the run: on standard error, after what the dialogue has printed so far.
 void showErrorLine(std::string_view text) {
     flushOutput();
@@ -63,7 +57,8 @@ void readAnsiAsUtf8(const std::string& name, std::string& bytes) {
 // cannot be read, or is a quiz file that the dialogue could not have made. `person`: read for a
 // person at a console.
 std::string readNamedFile(const std::string& name, NamedFile& file, bool person = false) {
-    if (files::Code code = files::readWhole(name, file.bytes)) return files::failureText("open", name, code);
+    if (files::Code code = files::readWhole(name, file.bytes))
+        return files::failureText("open", name, code);
     if (person) readAnsiAsUtf8(name, file.bytes);
     // Its first line tells, and a few bytes of it are enough: an answer file can be long.
     constexpr size_t enough = 64;
@@ -139,7 +134,9 @@ int main(int argc, char** argv) {
             return 0;
         case Command::usage:
             writeError(usageText(command.problem));
-            waitInOwnWindow(oneFilePrompt);
+            // Two files dropped on the program at once: a window of its own would close on the
+            // usage text before anybody had read it.
+            waitForEnter(nullptr, "Dra bare én fil om gangen over quizkonfig.exe.\n");
             return 2;
         case Command::answers:
             return printAnswers(command.file);
@@ -156,7 +153,7 @@ int main(int argc, char** argv) {
         std::string failure = useNamedFile(command.file, start);
         if (!failure.empty()) {
             showErrorLine(failure);
-            waitInOwnWindow(waitPrompt);
+            waitForEnter(nullptr);
             return 1;
         }
     }
@@ -166,6 +163,6 @@ int main(int argc, char** argv) {
     // a double-clicked window before the author has read why. An author who declined at the
     // first question chose to leave, and a finished run has waited for Enter already; but an
     // author who dropped a file on the program has chosen nothing yet, and sees what the file did.
-    if (end.status != 0 || (start.answerFile && end.declined)) waitInOwnWindow(waitPrompt);
+    if (end.status != 0 || (start.answerFile && end.declined)) waitForEnter(nullptr);
     return end.status;
 }
