@@ -13,6 +13,7 @@ std::map<std::string, std::string> folder;
 std::map<intptr_t, std::string> pending;
 intptr_t nextHandle = 0;
 size_t callsToFailure = 0;
+bool putBackFails = false;
 
 // Counts one file call; true when it is the one that is to fail.
 bool injectedFailure() {
@@ -28,6 +29,10 @@ std::map<std::string, std::string>& memoryFiles() {
 
 void failMemoryFileCall(size_t n) {
     callsToFailure = n;
+}
+
+void failMemoryPutBack(bool fail) {
+    putBackFails = fail;
 }
 
 size_t memoryReplacementsOpen() {
@@ -72,14 +77,16 @@ Code commitReplaces(std::span<Replacement> files, CommitFailure& failed) {
     for (size_t i = 0; i < files.size(); ++i) {
         Replacement& file = files[i];
         if (injectedFailure()) {
+            bool split = i > 0 && putBackFails;
             for (auto& [name, content] : kept) {
+                if (split) break;
                 if (content) {
                     folder[name] = std::move(*content);
                 } else {
                     folder.erase(name);  // it had none: neither has it now
                 }
             }
-            failed = {i, false};
+            failed = {i, split};
             return memoryFileFailure;
         }
         auto old = folder.find(file.target);
