@@ -18,23 +18,10 @@
 
 namespace {
 
-constexpr std::string_view waitPrompt = "Trykk ENTER for å avslutte\n";
-// Two files dropped on the program at once: a window of its own would close on the usage text
-// before anybody had read it.
-constexpr std::string_view oneFilePrompt =
-    "Dra bare én fil om gangen over quizkonfig.exe.\nTrykk ENTER for å avslutte\n";
-
 // Every error line of the run: on standard error, after what the dialogue has printed so far.
 void showErrorLine(std::string_view text) {
     flushOutput();
     writeError(errorLine(localTimeNow(), text));
-}
-
-// "open <name>: <the system's text>", as the save says it.
-std::string openFailure(std::string_view name, int64_t code) {
-    std::string text = "open ";
-    text.append(name).append(": ");
-    return text.append(code == files::isDirectory ? "is a directory" : files::describe(code));
 }
 
 // A file named on the command line, read whole: a quiz file (config.js) or a file of answers.
@@ -57,7 +44,7 @@ void readAnsiAsUtf8(const std::string& name, std::string& bytes) {
     if (size_t slash = base.find_last_of("/\\"); slash != std::string_view::npos) {
         base.remove_prefix(slash + 1);
     }
-    if (isUnfinishedLogName(base, logfiles::namesIgnoreCase) && endsInsideLine(bytes)) {
+    if (isUnfinishedLogName(base, files::namesIgnoreCase) && endsInsideLine(bytes)) {
         judged = judged.substr(0, judged.rfind('\n') + 1);
     }
     if (isUtf8(judged)) return;
@@ -70,7 +57,8 @@ void readAnsiAsUtf8(const std::string& name, std::string& bytes) {
 // cannot be read, or is a quiz file that the dialogue could not have made. `person`: read for a
 // person at a console.
 std::string readNamedFile(const std::string& name, NamedFile& file, bool person = false) {
-    if (files::Code code = files::readWhole(name, file.bytes)) return openFailure(name, code);
+    if (files::Code code = files::readWhole(name, file.bytes))
+        return files::failureText("open", name, code);
     if (person) readAnsiAsUtf8(name, file.bytes);
     // Its first line tells, and a few bytes of it are enough: an answer file can be long.
     constexpr size_t enough = 64;
@@ -94,7 +82,7 @@ std::string useNamedFile(const std::string& name, RunStart& start) {
         file.quiz ? quizAnswers(file.read.title, file.read.questions) : std::move(file.bytes);
     std::string folder;
     if (int64_t code = enterFolderOf(name, folder, start.answerFileName)) {
-        return openFailure(folder, code);
+        return files::failureText("open", folder, code);
     }
     start.answerFile = true;
     return {};
@@ -146,7 +134,9 @@ int main(int argc, char** argv) {
             return 0;
         case Command::usage:
             writeError(usageText(command.problem));
-            waitInOwnWindow(oneFilePrompt);
+            // Two files dropped on the program at once: a window of its own would close on the
+            // usage text before anybody had read it.
+            waitForEnter(nullptr, "Dra bare én fil om gangen over quizkonfig.exe.\n");
             return 2;
         case Command::answers:
             return printAnswers(command.file);
@@ -163,7 +153,7 @@ int main(int argc, char** argv) {
         std::string failure = useNamedFile(command.file, start);
         if (!failure.empty()) {
             showErrorLine(failure);
-            waitInOwnWindow(waitPrompt);
+            waitForEnter(nullptr);
             return 1;
         }
     }
@@ -173,6 +163,6 @@ int main(int argc, char** argv) {
     // a double-clicked window before the author has read why. An author who declined at the
     // first question chose to leave, and a finished run has waited for Enter already; but an
     // author who dropped a file on the program has chosen nothing yet, and sees what the file did.
-    if (end.status != 0 || (start.answerFile && end.declined)) waitInOwnWindow(waitPrompt);
+    if (end.status != 0 || (start.answerFile && end.declined)) waitForEnter(nullptr);
     return end.status;
 }

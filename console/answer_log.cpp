@@ -20,13 +20,6 @@ bool allDigits(std::string_view text) {
     return !text.empty();
 }
 
-// "open svar-uferdig-....txt: No space left on device"
-std::string failure(std::string_view operation, std::string_view name, logfiles::Code code) {
-    std::string text(operation);
-    text.append(" ").append(name).append(": ").append(files::describe(code));
-    return text;
-}
-
 // The letters of a name as a system that ignores their case compares them; the names looked for
 // are ASCII.
 std::string foldCase(std::string_view text) {
@@ -73,9 +66,9 @@ bool isUnfinishedLogName(std::string_view given, bool ignoreCase) {
     return attempt.empty() || (attempt[0] == '-' && allDigits(attempt.substr(1)));
 }
 
-std::string newestUnfinished(const std::vector<logfiles::Found>& found, bool ignoreCase) {
-    const logfiles::Found* newest = nullptr;
-    for (const logfiles::Found& each : found) {
+std::string newestUnfinished(const std::vector<files::Found>& found, bool ignoreCase) {
+    const files::Found* newest = nullptr;
+    for (const files::Found& each : found) {
         // A log that another run still writes is that run's: offered here, resumed and
         // removed, it would lose what that run's author types from then on.
         if (each.inUse || !isUnfinishedLogName(each.name, ignoreCase)) continue;
@@ -93,15 +86,11 @@ namespace {
 // or a file that happens to have the name, each get a name of their own, and a log never
 // overwrites another file. If none can be created, one line says so.
 bool createLog(const LocalTime& start, intptr_t& handle, std::string& name) {
-    constexpr int attempts = 100;
-    logfiles::Code code = 0;
-    for (int attempt = 1; attempt <= attempts; ++attempt) {
-        name = unfinishedLogName(start, attempt);
-        bool exists = false;
-        code = logfiles::createNew(name, handle, exists);
-        if (!code || !exists) break;
-    }
-    if (code) notKept(failure("open", name, code));
+    files::Code code = files::firstFreeName([&](unsigned n, bool& taken) {
+        name = unfinishedLogName(start, static_cast<int>(n) + 1);
+        return files::createNew(name, handle, taken);
+    });
+    if (code) notKept(files::failureText("open", name, code));
     return code == 0;
 }
 
@@ -126,17 +115,17 @@ void rewriteLog(AnswerLog& log, std::string_view answers) {
     intptr_t handle = -1;
     std::string name;
     if (!createLog(log.began, handle, name)) return;
-    logfiles::Code code = files::writeAll(handle, answers);
-    if (!code) code = logfiles::sync(handle);
+    files::Code code = files::writeAll(handle, answers);
+    if (!code) code = files::syncFile(handle);
     if (code) {
         // The log before it still holds the quiz as it stood before this change.
-        notKept(failure("write", name, code));
-        logfiles::close(handle);
-        logfiles::remove(name);
+        notKept(files::failureText("write", name, code));
+        files::closeFile(handle);
+        files::removeFile(name);
         return;
     }
     dropLog(log);
-    if (!log.resumed.empty()) logfiles::remove(log.resumed);
+    if (!log.resumed.empty()) files::removeFile(log.resumed);
     log.resumed.clear();
     log.handle = handle;
     log.name = name;
@@ -145,24 +134,24 @@ void rewriteLog(AnswerLog& log, std::string_view answers) {
 }
 
 void dropLog(AnswerLog& log) {
-    logfiles::close(log.handle);
-    if (!log.name.empty()) logfiles::remove(log.name);
+    files::closeFile(log.handle);
+    if (!log.name.empty()) files::removeFile(log.name);
     log.name.clear();
     log.keeping = false;
 }
 
 void resumeFrom(AnswerLog& log, std::string_view answerFile) {
-    if (!isUnfinishedLogName(answerFile, logfiles::namesIgnoreCase)) return;
+    if (!isUnfinishedLogName(answerFile, files::namesIgnoreCase)) return;
     // Another run's live log may be read, but it stays: that run goes on writing it.
-    if (logfiles::inUse(answerFile)) return;
+    if (files::inUse(answerFile)) return;
     log.resumed = answerFile;
 }
 
 void answerFileDone(AnswerLog& log) {
     if (log.resumed.empty() || !log.keeping) return;
     // Until its lines are on the disk in this log, the resumed log is their only copy there.
-    if (logfiles::sync(log.handle)) return;
-    logfiles::remove(log.resumed);
+    if (files::syncFile(log.handle)) return;
+    files::removeFile(log.resumed);
     log.resumed.clear();
 }
 
@@ -170,12 +159,12 @@ void keepAnswer(AnswerLog& log, std::string_view line) {
     if (!log.keeping) return;
     std::string bytes;
     appendAnswerLine(bytes, line);
-    if (logfiles::Code code = files::writeAll(log.handle, bytes)) {
+    if (files::Code code = files::writeAll(log.handle, bytes)) {
         // A write that failed part-way (a full disk, a file-size limit) left the start of the
         // line: replayed, that start would be an answer that nobody gave.
-        logfiles::cutBack(log.handle, log.length);
-        notKept(failure("write", log.name, code));
-        logfiles::close(log.handle);
+        files::cutBack(log.handle, log.length);
+        notKept(files::failureText("write", log.name, code));
+        files::closeFile(log.handle);
         log.keeping = false;
         // What it holds is the start of the answers, but no more than that: it is not named
         // as their place.
@@ -191,12 +180,12 @@ void stopLog(AnswerLog& log) {
     // svar.txt is to replace the previous one only with answers that are on the disk; and the
     // quiz's last line may have come from the resumed log, which goes once they are.
     answerFileDone(log);
-    if (log.resumed.empty()) logfiles::sync(log.handle);
+    if (log.resumed.empty()) files::syncFile(log.handle);
     log.keeping = false;
 }
 
 files::FollowingRename logRenameOnSave(AnswerLog& log) {
-    logfiles::close(log.handle);
+    files::closeFile(log.handle);
     if (log.name.empty()) return {};
     return {log.name, savedQuizLogName(log.name)};
 }
@@ -204,7 +193,7 @@ files::FollowingRename logRenameOnSave(AnswerLog& log) {
 void logSaved(AnswerLog& log, const files::FollowingRename& renamed, std::string_view answers,
               files::WaitNotice notice) {
     if (renamed.done) log.name = renamed.to;
-    if (logfiles::Code code = saveText(savedLogName, answers, notice)) {
+    if (files::Code code = saveText(savedLogName, answers, notice)) {
         if (!log.name.empty()) {
             put("Svarene ligger i ");
             put(log.name);
@@ -212,13 +201,13 @@ void logSaved(AnswerLog& log, const files::FollowingRename& renamed, std::string
         }
         put(savedLogName);
         put(" kunne ikke skrives (");
-        put(code == files::isDirectory ? "is a directory" : files::describe(code));
+        put(files::reasonText(code));
         say(").");
         return;
     }
-    if (!log.name.empty()) logfiles::remove(log.name);
+    if (!log.name.empty()) files::removeFile(log.name);
     log.name.clear();
-    if (!log.resumed.empty()) logfiles::remove(log.resumed);
+    if (!log.resumed.empty()) files::removeFile(log.resumed);
     put("Svarene er lagret i ");
     put(savedLogName);
     say(".");
@@ -230,19 +219,9 @@ void logAbandoned(AnswerLog& log) {
         dropLog(log);
         return;
     }
-    logfiles::close(log.handle);
+    files::closeFile(log.handle);
     if (log.name.empty()) return;
     put("Svarene så langt ligger i ");
     put(log.name);
     say(".");
-}
-
-void announceUnfinished() {
-    std::string newest =
-        newestUnfinished(logfiles::findFiles(prefix, suffix), logfiles::namesIgnoreCase);
-    if (newest.empty()) return;
-    put("Svarene fra en quiz som ikke ble ferdig, ligger i ");
-    put(newest);
-    say(".");
-    say(logfiles::resumeHint(newest));
 }

@@ -8,7 +8,7 @@
 // so a line that itself ends in a carriage return comes back whole. Once the quiz is saved, the
 // answers of the saved quiz (dialogue/quiz_answers.h) go to svar.txt beside it, and the log goes.
 //
-// While a run writes its log, the log is held (console/log_files.h): another run never names,
+// While a run writes its log, the log is held (files::createNew): another run never names,
 // offers or removes it. A line is in it whole or not at all.
 //
 // The log never stops or changes the dialogue: when it cannot be written, one line says so and
@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "console/clock.h"
-#include "console/log_files.h"
+#include "output/files.h"
 
 // The file that holds the answers of a saved quiz.
 constexpr std::string_view savedLogName = "svar.txt";
@@ -47,12 +47,12 @@ std::string unfinishedLogName(const LocalTime& start, int attempt);
 std::string savedQuizLogName(std::string_view unfinished);
 
 // Whether `name` is one that unfinishedLogName gives; `ignoreCase` where the system's names are
-// the same whatever the case of their letters (logfiles::namesIgnoreCase).
+// the same whatever the case of their letters (files::namesIgnoreCase).
 bool isUnfinishedLogName(std::string_view name, bool ignoreCase);
 
 // Of the files found, the unfinished log written last (of two written at the same time, the
 // greater name) that no other run is writing; empty if there is none.
-std::string newestUnfinished(const std::vector<logfiles::Found>& found, bool ignoreCase);
+std::string newestUnfinished(const std::vector<files::Found>& found, bool ignoreCase);
 
 // This run's answer file is `answerFile` (a name in the current folder): if it is an unfinished
 // log that no other run is writing, it is the one that this log takes over.
@@ -101,7 +101,3 @@ void logSaved(AnswerLog& log, const files::FollowingRename& renamed, std::string
 // After a run that ended without saving: closes the log and says which file holds its answers;
 // a log that holds no more than the consent and the title is removed instead.
 void logAbandoned(AnswerLog& log);
-
-// Before the banner: names the newest unfinished log in the current folder that no other run is
-// writing, if there is one, and how to go on with it.
-void announceUnfinished();

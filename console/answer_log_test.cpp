@@ -72,8 +72,8 @@ TEST(AnswerLog, NewestUnfinished) {
               "svar-uferdig-2026-12-15-1431.txt");
     EXPECT_EQ(newestUnfinished({{"svar-uferdig-2026-12-15-1433.txt", 50, true}}, false), "");
     // A name in capitals counts only where the system ignores case.
-    std::vector<logfiles::Found> capitals = {{"SVAR-UFERDIG-2026-12-15-1432.TXT", 50},
-                                             {"svar-uferdig-2026-12-15-1432.txt", 10}};
+    std::vector<files::Found> capitals = {{"SVAR-UFERDIG-2026-12-15-1432.TXT", 50},
+                                          {"svar-uferdig-2026-12-15-1432.txt", 10}};
     EXPECT_EQ(newestUnfinished(capitals, false), "svar-uferdig-2026-12-15-1432.txt");
     EXPECT_EQ(newestUnfinished(capitals, true), "SVAR-UFERDIG-2026-12-15-1432.TXT");
 }

@@ -77,6 +77,9 @@ void writeError(std::string_view bytes) {
 
 void dropConsoleInput() {}
 
+// No window here is the program's own.
+void waitInOwnWindow(std::string_view) {}
+
 // Unit tests and fuzzing give the input in memory: there is no person at a console for whom the
 // answers would be kept.
 size_t consoleWidth() {

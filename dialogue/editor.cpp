@@ -220,7 +220,7 @@ std::optional<RunEnd> openWholeQuiz(const RunStart& start, ShowError showError) 
     quiz.title = quizTitle;
     for (const quizSpm& q : qStore)
         quiz.questions.push_back(q);
-    bool resumed = isUnfinishedLogName(start.answerFileName, logfiles::namesIgnoreCase);
+    bool resumed = isUnfinishedLogName(start.answerFileName, files::namesIgnoreCase);
     quiz.foundElsewhere = !resumed;
     std::string config;
     if (files::readWhole("config.js", config) == 0) quiz.configAtOpening = std::move(config);

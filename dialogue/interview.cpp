@@ -143,7 +143,7 @@ Replayed replayUnseen(LineReader& in) {
 }
 
 bool dropsCutLine(const RunStart& start) {
-    return isUnfinishedLogName(start.answerFileName, logfiles::namesIgnoreCase) &&
+    return isUnfinishedLogName(start.answerFileName, files::namesIgnoreCase) &&
            endsInsideLine(start.answerBytes);
 }
 

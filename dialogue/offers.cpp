@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "console/answer_log.h"
-#include "console/log_files.h"
 #include "console/output.h"
 #include "dialogue/answers.h"
 #include "dialogue/overview.h"
@@ -84,8 +83,8 @@ int askWhich(LineReader& in, size_t count) {
 
 Offered offerUnfinished(LineReader& in, RunStart& start) {
     std::vector<Unfinished> logs;
-    for (const logfiles::Found& found : logfiles::findFiles("svar-uferdig-", ".txt")) {
-        if (found.inUse || !isUnfinishedLogName(found.name, logfiles::namesIgnoreCase)) continue;
+    for (const files::Found& found : files::findFiles("svar-uferdig-", ".txt")) {
+        if (found.inUse || !isUnfinishedLogName(found.name, files::namesIgnoreCase)) continue;
         Unfinished log;
         log.name = found.name;
         log.written = found.written;

@@ -46,8 +46,8 @@ SaveEnd saveQuiz(LineReader& in, ShowError showError, AnswerLog* answersTo) {
     for (;;) {
         std::optional<SaveFailure> failure = saveInTurn(console ? sayWaiting : nullptr, answersTo);
         if (!failure) return SaveEnd::saved;
-        showError(failure->error);
-        if (!console || failure->stopped) return SaveEnd::stopped;
+        showError(saveFailureText(*failure));
+        if (!console || failure->code == files::stopped) return SaveEnd::stopped;
         // What was typed while the save worked or waited (an Enter pressed because nothing
         // seemed to happen) answers nothing: it is dropped before the question is shown.
         dropTypedAhead(in);
@@ -69,7 +69,28 @@ void sayFarewell(LineReader& in) {
         say(".");
     }
     say("Spørsmålene er lagret. Ha det bra.");
-    say("Trykk ENTER for å avslutte");
+    waitForEnter(&in);
+}
+
+std::string saveFailureText(const SaveFailure& failure) {
+    if (failure.code == files::stopped) {
+        return "Lagringen ble avbrutt. Ingenting er lagret: config.js og bildeliste.txt er som "
+               "før.";
+    }
+    std::string text = files::failureText(failure.operation, failure.file, failure.code);
+    // The one outcome in which the pair does not belong together: the teacher must know.
+    if (failure.split) text.append(" (config.js er ny, men bildeliste.txt er den gamle)");
+    return text;
+}
+
+void waitForEnter(LineReader* in, std::string_view before) {
+    std::string prompt(before);
+    prompt.append(pressEnter);
+    if (in == nullptr) {
+        waitInOwnWindow(prompt);
+        return;
+    }
+    put(prompt);
     std::string_view answer;
-    readLine(in, answer);
+    readLine(*in, answer);
 }

@@ -2,10 +2,12 @@
 // person at the console is offered, svar.txt beside the saved quiz, and the farewell.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "console/answer_log.h"
 #include "console/lines.h"
+#include "output/save.h"
 
 // Shows the author an error line with this text, at once.
 using ShowError = void (*)(std::string_view text);
@@ -23,6 +25,19 @@ enum class SaveEnd {
 // which goes by the status.
 SaveEnd saveQuiz(LineReader& in, ShowError showError, AnswerLog* answersTo);
 
-// Says where the files went, at a console, then goodbye, and waits for Enter; whatever comes, or
-// nothing, ends the run.
+// Says where the files went, at a console, then goodbye, and waits for Enter (waitForEnter);
+// whatever comes, or nothing, ends the run.
 void sayFarewell(LineReader& in);
+
+// The error line of a save that failed: "<operation> <file>: <reason>", and the words that say
+// that the pair is split; or that Ctrl+C broke the save off.
+std::string saveFailureText(const SaveFailure& failure);
+
+// The last line of a run that waits for Enter before it ends.
+constexpr std::string_view pressEnter = "Trykk ENTER for å avslutte\n";
+
+// Shows `before` and pressEnter and waits for a line: read from `in` at the farewell, in every
+// run (a redirected one takes its next line, or the end); with no reader, only in a console
+// window of the program's own (waitInOwnWindow), so that what the run printed last can be read
+// before the window closes.
+void waitForEnter(LineReader* in, std::string_view before = {});

@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace files {
 
@@ -124,6 +125,70 @@ void abandonReplace(Replacement& file);
 // (the answer log over svar.txt). On Windows a rename that another program holds up for a moment
 // is tried again, with the same waits as the save's, and a read-only `to` is refused at once.
 Code renameOver(std::string_view from, std::string_view to);
+
+// --- Plain files: the answer log's ---------------------------------------------------------
+
+// Whether this system's file names are the same whatever the case of their letters (Windows):
+// SVAR-UFERDIG-....TXT is then an unfinished log too.
+extern const bool namesIgnoreCase;
+
+// Creates the file `name`, which must not exist yet: another file of that name, whatever it
+// holds, is never opened or cut. `exists` tells that case apart from every other failure. The
+// file is held while it is open (an advisory lock on POSIX; on Windows others may read it but
+// neither write nor remove it), so that another run sees it as in use (inUse).
+Code createNew(std::string_view name, intptr_t& handle, bool& exists);
+
+// Whether another running program holds the file `name` as createNew holds it: a log that it
+// still writes. A file that cannot be looked at is not held.
+bool inUse(std::string_view name);
+
+// Sends what was written to the file `handle` to the disk; the file stays open, and held.
+Code syncFile(intptr_t handle);
+
+// Cuts the file back to its first `length` bytes.
+Code cutBack(intptr_t handle, uint64_t length);
+
+// Closes the file and sets `handle` to -1; a handle of -1 is left alone.
+void closeFile(intptr_t& handle);
+
+// Removes the file `name`; a failure leaves it, and is not reported.
+void removeFile(std::string_view name);
+
+// The files (not folders) in the current folder whose names start with `prefix` and end with
+// `suffix` (whatever the case of their letters, where namesIgnoreCase), with the time each was
+// last written (any scale; later is larger).
+struct Found {
+    std::string name;
+    int64_t written = 0;
+    bool inUse = false;  // another running program writes it (see inUse)
+};
+std::vector<Found> findFiles(std::string_view prefix, std::string_view suffix);
+
+// --- Shared by every platform ------------------------------------------------------------------
+
+// How many numbered names a new file tries before the failure counts: another file may have
+// the name (a run started in the same minute, a temporary file that another program still has).
+constexpr unsigned nameTries = 100;
+
+// Calls `create(n, taken)` for n = 0, 1, 2, ... until it returns 0 or a failure that is not a
+// name already taken (`taken` false), at most nameTries times. Returns the last code.
+template <class Create>
+Code firstFreeName(Create create) {
+    Code code = 0;
+    for (unsigned n = 0; n < nameTries; ++n) {
+        bool taken = false;
+        code = create(n, taken);
+        if (!code || !taken) break;
+    }
+    return code;
+}
+
+// The system's text for a code, or "is a directory" for isDirectory.
+std::string reasonText(Code code);
+
+// The error text of a failed file call: "<operation> <name>: <the system's text>", e.g.
+// "open config.js: Permission denied" ("is a directory" for isDirectory).
+std::string failureText(std::string_view operation, std::string_view name, Code code);
 
 // Reads the whole file `name` into `bytes`: a file named on the command line, read at the start
 // and closed again, so that the run holds no file open that a save may want to replace. Returns 0,

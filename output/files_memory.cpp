@@ -13,6 +13,7 @@ std::map<std::string, std::string> folder;
 std::map<intptr_t, std::string> pending;
 intptr_t nextHandle = 0;
 size_t callsToFailure = 0;
+bool putBackFails = false;
 
 // Counts one file call; true when it is the one that is to fail.
 bool injectedFailure() {
@@ -28,6 +29,10 @@ std::map<std::string, std::string>& memoryFiles() {
 
 void failMemoryFileCall(size_t n) {
     callsToFailure = n;
+}
+
+void failMemoryPutBack(bool fail) {
+    putBackFails = fail;
 }
 
 size_t memoryReplacementsOpen() {
@@ -73,14 +78,16 @@ Code commitReplaces(std::span<Replacement> files, CommitFailure& failed,
     for (size_t i = 0; i < files.size(); ++i) {
         Replacement& file = files[i];
         if (injectedFailure()) {
+            bool split = i > 0 && putBackFails;
             for (auto& [name, content] : kept) {
+                if (split) break;
                 if (content) {
                     folder[name] = std::move(*content);
                 } else {
                     folder.erase(name);  // it had none: neither has it now
                 }
             }
-            failed = {i, false};
+            failed = {i, split};
             return memoryFileFailure;
         }
         auto old = folder.find(file.target);
@@ -131,6 +138,29 @@ std::string describe(Code code) {
     if (code == memoryFileFailure) return "Input/output error";
     if (code == outOfMemory) return "Cannot allocate memory";
     return "error " + std::to_string(code);
+}
+
+// Unit tests and fuzzing have no person at a console and so never write an answer log: a plain
+// file cannot be created here, as in a folder that takes no file.
+const bool namesIgnoreCase = false;
+
+Code createNew(std::string_view, intptr_t&, bool& exists) {
+    exists = false;
+    return EACCES;
+}
+bool inUse(std::string_view) {
+    return false;
+}
+Code syncFile(intptr_t) {
+    return 0;
+}
+Code cutBack(intptr_t, uint64_t) {
+    return 0;
+}
+void closeFile(intptr_t&) {}
+void removeFile(std::string_view) {}
+std::vector<Found> findFiles(std::string_view, std::string_view) {
+    return {};
 }
 
 }  // namespace files

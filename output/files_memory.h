@@ -18,5 +18,10 @@ constexpr long long memoryFileFailure = 5;
 // of each file. Counting starts again with each call.
 void failMemoryFileCall(size_t n);
 
+// Whether putting the first file's old one back, after a later rename failed, fails too: the
+// files before the failed one then stay new, and commitReplaces reports the pair split. Stays
+// until changed.
+void failMemoryPutBack(bool fail);
+
 // How many replacements are begun but neither committed nor abandoned.
 size_t memoryReplacementsOpen();

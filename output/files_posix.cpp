@@ -97,6 +97,17 @@ void stopWatching() {
         sigaction(endingSignals[i], &beforeWatching[i], nullptr);
 }
 
+// Calls `visit(folder, name)` for each entry of the folder `path`, `folder` being the open
+// folder for the calls that take a name in it. A folder that cannot be read has no entries.
+template <class Visit>
+void eachEntry(const char* path, Visit visit) {
+    DIR* folder = opendir(path);
+    if (folder == nullptr) return;
+    while (const dirent* entry = readdir(folder))
+        visit(dirfd(folder), entry->d_name);
+    closedir(folder);
+}
+
 // --- Finding the file --------------------------------------------------------------------------
 
 // Where a symbolic link under `name` finally points, so that the file is replaced and the link
@@ -143,20 +154,20 @@ Code checkTarget(Replacement& file, bool& exists, struct stat& old) {
 
 // Creates the temporary file beside the target, under a name that no other file has.
 Code createTemp(Replacement& file) {
-    for (unsigned tries = 0;; ++tries) {
+    return firstFreeName([&](unsigned, bool& taken) -> Code {
         std::string temp =
             tempName(file.target, static_cast<unsigned long>(getpid()), nextAttempt++);
         if (temp.size() >= sizeof recorded.places[0].name) return ENAMETOOLONG;
         HeldEndings held;
         int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
-            if (errno == EEXIST && tries < 100) continue;
+            taken = errno == EEXIST;
             return errno;
         }
         recordTemp(recorded, &file, std::string_view(temp));
         file.handle = fd;
         return 0;
-    }
+    });
 }
 
 // An owner or group that this user may not give a file (an ordinary user's file stays theirs).
@@ -201,22 +212,20 @@ Code openInPlace(Replacement& file) {
 // Removes the temporary files that killed runs left in `folder` for files named `targets`: names
 // of this program's own pattern whose process no longer runs. A process that runs (or that this
 // user may not signal, which runs too) keeps its files, even if its number was reused.
+// A folder that may not be read has none: its leftovers stay.
 void removeLeftovers(const std::string& folder, std::initializer_list<std::string_view> targets) {
-    DIR* found = opendir(folder.c_str());
-    if (found == nullptr) return;  // a folder that may not be read: the leftovers stay
     unsigned long self = static_cast<unsigned long>(getpid());
-    while (const dirent* entry = readdir(found)) {
+    eachEntry(folder.c_str(), [&](int found, const char* name) {
         for (std::string_view target : targets) {
-            std::optional<unsigned long> owner = tempOwner(entry->d_name, target);
+            std::optional<unsigned long> owner = tempOwner(name, target);
             if (!owner || *owner == self || *owner > static_cast<unsigned long>(INT32_MAX)) {
                 continue;
             }
             if (kill(static_cast<pid_t>(*owner), 0) != 0 && errno == ESRCH) {
-                unlinkat(dirfd(found), entry->d_name, 0);
+                unlinkat(found, name, 0);
             }
         }
-    }
-    closedir(found);
+    });
 }
 
 // The name of a file in its folder, without the folder.
@@ -251,15 +260,17 @@ bool putBack(const Replacement& first, KeptOld& kept) {
 KeptOld keepOld(const Replacement& file) {
     KeptOld kept;
     try {
-        for (unsigned tries = 0; tries < 100; ++tries) {
+        Code code = firstFreeName([&](unsigned, bool& taken) -> Code {
             kept.name = tempName(file.target, static_cast<unsigned long>(getpid()), nextAttempt++);
-            if (kept.name.size() >= sizeof recorded.places[0].name) break;
-            if (link(file.target.c_str(), kept.name.c_str()) == 0) {
-                recordTemp(recorded, &keptOldFile, std::string_view(kept.name));
-                return kept;
-            }
+            if (kept.name.size() >= sizeof recorded.places[0].name) return ENAMETOOLONG;
+            if (link(file.target.c_str(), kept.name.c_str()) == 0) return 0;
             kept.none = errno == ENOENT;
-            if (errno != EEXIST) break;
+            taken = errno == EEXIST;
+            return errno;
+        });
+        if (!code) {
+            recordTemp(recorded, &keptOldFile, std::string_view(kept.name));
+            return kept;
         }
     } catch (const std::bad_alloc&) {
     }
@@ -489,6 +500,64 @@ std::string currentFolder() {
 
 std::string describe(Code code) {
     return strerror(static_cast<int>(code));
+}
+
+const bool namesIgnoreCase = false;
+
+Code createNew(std::string_view name, intptr_t& handle, bool& exists) {
+    std::string path(name);
+    int fd;
+    do {
+        fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    exists = fd < 0 && errno == EEXIST;
+    if (fd < 0) return errno;
+    // Held for as long as it is open, and let go by the system however the run ends (a kill, a
+    // crash): a lock, where a file that marks the log as live would outlive a killed run. Where
+    // the file system has no locks, the file is written all the same, only not seen as in use.
+    flock(fd, LOCK_EX | LOCK_NB);
+    handle = fd;
+    return 0;
+}
+
+bool inUse(std::string_view name) {
+    int fd = open(std::string(name).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    close(fd);
+    return held;
+}
+
+Code syncFile(intptr_t handle) {
+    return fsync(static_cast<int>(handle)) == 0 ? 0 : errno;
+}
+
+Code cutBack(intptr_t handle, uint64_t length) {
+    return ftruncate(static_cast<int>(handle), static_cast<off_t>(length)) == 0 ? 0 : errno;
+}
+
+void closeFile(intptr_t& handle) {
+    if (handle < 0) return;
+    close(static_cast<int>(handle));
+    handle = -1;
+}
+
+void removeFile(std::string_view name) {
+    unlink(std::string(name).c_str());
+}
+
+std::vector<Found> findFiles(std::string_view prefix, std::string_view suffix) {
+    std::vector<Found> found;
+    eachEntry(".", [&](int folder, const char* entry) {
+        std::string_view name = entry;
+        if (!name.starts_with(prefix) || !name.ends_with(suffix)) return;
+        struct stat about;
+        if (fstatat(folder, entry, &about, 0) != 0 || !S_ISREG(about.st_mode)) return;
+        int64_t written =
+            static_cast<int64_t>(about.st_mtim.tv_sec) * 1000000000 + about.st_mtim.tv_nsec;
+        found.push_back({std::string(name), written, inUse(name)});
+    });
+    return found;
 }
 
 }  // namespace files

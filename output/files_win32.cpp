@@ -17,8 +17,8 @@ const Code outOfMemory = ERROR_NOT_ENOUGH_MEMORY;
 
 namespace {
 
-HANDLE handleOf(const Replacement& file) {
-    return reinterpret_cast<HANDLE>(file.handle);
+HANDLE handleOf(intptr_t handle) {
+    return reinterpret_cast<HANDLE>(handle);
 }
 
 // The message of one language, or nothing if the system has none in it.
@@ -80,34 +80,6 @@ bool pastCloseBudget(ULONGLONG budget) {
     return closed != 0 && GetTickCount64() - closed >= budget;
 }
 
-// `attempt` returns 0 or the system's code. For the handler and for removing files, where
-// nothing else is to be done while it waits.
-template <class Attempt>
-DWORD retryWhileHeld(Attempt attempt, ULONGLONG budget = closeBudget) {
-    DWORD waited = 0;
-    for (DWORD wait = 10;; wait = std::min<DWORD>(2 * wait, 250)) {
-        DWORD code = attempt();
-        if (!heldByAnother(code) || waited >= 2000 || pastCloseBudget(budget)) return code;
-        Sleep(wait);
-        waited += wait;
-    }
-}
-
-// Removes a file, or renames one over another in one step (returning only once the rename is
-// on the disk), waiting out another program's passing hold. 0 or the system's code.
-DWORD removeWaiting(const wchar_t* name, ULONGLONG budget = closeBudget) {
-    return retryWhileHeld([&] { return DeleteFileW(name) ? 0 : GetLastError(); }, budget);
-}
-DWORD moveOverWaiting(const wchar_t* from, const wchar_t* to, ULONGLONG budget = closeBudget) {
-    return retryWhileHeld(
-        [&]() -> DWORD {
-            return MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-                       ? 0
-                       : GetLastError();
-        },
-        budget);
-}
-
 // --- The save and the console's events ------------------------------------------------------
 //
 // Ctrl+C, Ctrl+Break or closing the console window at any moment of a save before the renames,
@@ -143,34 +115,6 @@ bool watching = false;
 WaitNotice waitNotice = nullptr;
 std::string noticed[2];
 
-BOOL WINAPI stopSave(DWORD event) {
-    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
-        return FALSE;
-    }
-    // Taken before the lock, which the renames may hold: from now on their waits are short.
-    if (event == CTRL_CLOSE_EVENT) closedAt.store(GetTickCount64());
-    // Waits while the files are being renamed into place.
-    AcquireSRWLockExclusive(&recordLock);
-    if (stage != Stage::preparing) {
-        ReleaseSRWLockExclusive(&recordLock);
-        return FALSE;  // nothing to abandon: the event goes on to the other handlers
-    }
-    for (const auto& temp : recorded.places) {
-        // Ours are open with sharing for deletion, so each goes when its handle is closed, at
-        // the latest when the process ends.
-        if (temp.owner != nullptr) {
-            removeWaiting(temp.name);
-        }
-    }
-    forgetAll(recorded);
-    stage = Stage::stopped;
-    bool dialogueGoesOn = event != CTRL_CLOSE_EVENT && breaksEndInput;
-    ReleaseSRWLockExclusive(&recordLock);
-    if (dialogueGoesOn) return FALSE;
-    TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
-    return TRUE;
-}
-
 // While one exists, the console's events that end the program wait; they go on when it goes.
 struct HeldEndings {
     HeldEndings() { AcquireSRWLockExclusive(&recordLock); }
@@ -201,19 +145,72 @@ void noticeWait(const std::string& name) {
     }
 }
 
-// retryWhileHeld for a step of the save: an event that abandons the save ends the wait, and a
-// person at the console hears of a wait that lasts more than half a second.
+// How a call that another program holds up is waited on.
+struct Waiting {
+    // A step of the save, on this file: an event that abandons the save ends the wait, and a
+    // person at the console hears of a wait that lasts more than half a second. Null for the
+    // handler and for removing files, where nothing else is to be done while it waits.
+    const std::string* file = nullptr;
+    ULONGLONG budget = closeBudget;  // how long after a closed window the waits stop
+};
+
+// `attempt` returns 0 or the system's code; so does this, or `stopped` for a step of the save
+// that an event abandoned.
 template <class Attempt>
-Code waitWhileHeld(const std::string& name, Attempt attempt) {
+Code retryWhileHeld(Attempt attempt, Waiting how = {}) {
     DWORD waited = 0;
     for (DWORD wait = 10;; wait = std::min<DWORD>(2 * wait, 250)) {
-        if (stopRequested()) return stopped;
+        if (how.file != nullptr && stopRequested()) return stopped;
         DWORD code = attempt();
-        if (!heldByAnother(code) || waited >= 2000 || pastCloseBudget(closeBudget)) return code;
-        if (waited >= 500) noticeWait(name);
+        if (!heldByAnother(code) || waited >= 2000 || pastCloseBudget(how.budget)) return code;
+        if (how.file != nullptr && waited >= 500) noticeWait(*how.file);
         Sleep(wait);
         waited += wait;
     }
+}
+
+// Removes a file, or renames one over another in one step (returning only once the rename is
+// on the disk), waiting out another program's passing hold. 0 or the system's code.
+Code removeWaiting(const wchar_t* name, ULONGLONG budget = closeBudget) {
+    return retryWhileHeld([&]() -> DWORD { return DeleteFileW(name) ? 0 : GetLastError(); },
+                          {nullptr, budget});
+}
+Code moveOverWaiting(const wchar_t* from, const wchar_t* to, ULONGLONG budget = closeBudget) {
+    return retryWhileHeld(
+        [&]() -> DWORD {
+            return MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+                       ? 0
+                       : GetLastError();
+        },
+        {nullptr, budget});
+}
+
+BOOL WINAPI stopSave(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
+        return FALSE;
+    }
+    // Taken before the lock, which the renames may hold: from now on their waits are short.
+    if (event == CTRL_CLOSE_EVENT) closedAt.store(GetTickCount64());
+    // Waits while the files are being renamed into place.
+    AcquireSRWLockExclusive(&recordLock);
+    if (stage != Stage::preparing) {
+        ReleaseSRWLockExclusive(&recordLock);
+        return FALSE;  // nothing to abandon: the event goes on to the other handlers
+    }
+    for (const auto& temp : recorded.places) {
+        // Ours are open with sharing for deletion, so each goes when its handle is closed, at
+        // the latest when the process ends.
+        if (temp.owner != nullptr) {
+            removeWaiting(temp.name);
+        }
+    }
+    forgetAll(recorded);
+    stage = Stage::stopped;
+    bool dialogueGoesOn = event != CTRL_CLOSE_EVENT && breaksEndInput;
+    ReleaseSRWLockExclusive(&recordLock);
+    if (dialogueGoesOn) return FALSE;
+    TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+    return TRUE;
 }
 
 // Temporary names are never used twice in a run: a name that a failed try could not remove, or
@@ -232,11 +229,21 @@ bool processRuns(unsigned long id) {
     return runs;
 }
 
-void removeLeftovers() {
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(L".*.tmp", &found);
+// Calls `visit(entry)` for each entry of the current folder whose name matches `pattern` (long
+// names and short 8.3 names alike). A folder that cannot be read has no entries.
+template <class Visit>
+void eachEntry(const std::wstring& pattern, Visit visit) {
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW(pattern.c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE) return;
     do {
+        visit(entry);
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+}
+
+void removeLeftovers() {
+    eachEntry(L".*.tmp", [](const WIN32_FIND_DATAW& found) {
         std::string name = toUtf8(found.cFileName);
         for (std::string_view target : {"config.js", "bildeliste.txt", "svar.txt"}) {
             std::optional<unsigned long> owner = tempOwner(name, target);
@@ -244,8 +251,7 @@ void removeLeftovers() {
                 DeleteFileW(found.cFileName);
             }
         }
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+    });
 }
 
 // --- Finding the file --------------------------------------------------------------------------
@@ -269,14 +275,16 @@ Code checkTarget(Replacement& file, bool& exists, DWORD& old) {
     // Opening it for writing and deleting tells whether the rename at the end will be allowed:
     // a file that we may not write, or that another program holds open without sharing it, is
     // refused here, before anything has been written.
-    return waitWhileHeld(file.target, [&]() -> DWORD {
-        HANDLE probe = CreateFileW(target.c_str(), GENERIC_WRITE | DELETE,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (probe == INVALID_HANDLE_VALUE) return GetLastError();
-        CloseHandle(probe);
-        return 0;
-    });
+    return retryWhileHeld(
+        [&]() -> DWORD {
+            HANDLE probe = CreateFileW(target.c_str(), GENERIC_WRITE | DELETE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (probe == INVALID_HANDLE_VALUE) return GetLastError();
+            CloseHandle(probe);
+            return 0;
+        },
+        {&file.target});
 }
 
 // Creates the temporary file beside the target, under a name that no other file has. It is
@@ -290,7 +298,7 @@ Code checkTarget(Replacement& file, bool& exists, DWORD& old) {
 // file could be taken by a program that shares nothing and holds it for longer than the save
 // waits, and it would then be left behind.
 Code createTemp(Replacement& file) {
-    for (unsigned tries = 0;; ++tries) {
+    return firstFreeName([&](unsigned, bool& taken) -> Code {
         std::string temp = tempName(file.target, GetCurrentProcessId(), nextAttempt++);
         std::wstring name = toWide(temp);
         if (name.size() >= std::size(recorded.places[0].name)) {
@@ -306,17 +314,16 @@ Code createTemp(Replacement& file) {
             // Access denied comes from a folder that takes no new file, and also from a name
             // that is still there, waiting to be deleted while another program has it open:
             // only where nothing stands under the name is it the folder's answer.
-            bool nameTaken = code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS ||
-                             (code == ERROR_ACCESS_DENIED &&
-                              (GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES ||
-                               GetLastError() != ERROR_FILE_NOT_FOUND));
-            if (nameTaken && tries < 100) continue;
+            taken = code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS ||
+                    (code == ERROR_ACCESS_DENIED &&
+                     (GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES ||
+                      GetLastError() != ERROR_FILE_NOT_FOUND));
             return code;
         }
         recordTemp(recorded, &file, std::wstring_view(name));
         file.handle = reinterpret_cast<intptr_t>(handle);
         return 0;
-    }
+    });
 }
 
 // The new file gets the old one's marks: hidden, system and not indexed, as the teacher or the
@@ -338,12 +345,14 @@ bool folderRefused(Code code) {
 Code openInPlace(Replacement& file) {
     std::wstring target = toWide(file.target);
     HANDLE handle = INVALID_HANDLE_VALUE;
-    Code code = waitWhileHeld(file.target, [&]() -> DWORD {
-        handle = CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-        return handle == INVALID_HANDLE_VALUE ? GetLastError() : 0;
-    });
+    Code code = retryWhileHeld(
+        [&]() -> DWORD {
+            handle = CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+            return handle == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+        },
+        {&file.target});
     if (code) return code;
     file.handle = reinterpret_cast<intptr_t>(handle);
     file.direct = true;
@@ -357,16 +366,18 @@ Code openInPlace(Replacement& file) {
 Code checkReplaceable(const Replacement& file) {
     if (file.direct) return 0;
     std::wstring target = toWide(file.target);
-    return waitWhileHeld(file.target, [&]() -> DWORD {
-        HANDLE probe = CreateFileW(target.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (probe == INVALID_HANDLE_VALUE) {
-            DWORD code = GetLastError();
-            return code == ERROR_FILE_NOT_FOUND ? 0 : code;
-        }
-        CloseHandle(probe);
-        return 0;
-    });
+    return retryWhileHeld(
+        [&]() -> DWORD {
+            HANDLE probe = CreateFileW(target.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (probe == INVALID_HANDLE_VALUE) {
+                DWORD code = GetLastError();
+                return code == ERROR_FILE_NOT_FOUND ? 0 : code;
+            }
+            CloseHandle(probe);
+            return 0;
+        },
+        {&file.target});
 }
 
 // The first file's old one, kept while the renames go on: a copy under a temporary name, open
@@ -406,14 +417,19 @@ KeptOld keepOld(const Replacement& file) {
         kept.none = GetLastError() == ERROR_FILE_NOT_FOUND;
         return kept;
     }
-    for (unsigned tries = 0; tries < 100 && kept.handle == INVALID_HANDLE_VALUE; ++tries) {
+    firstFreeName([&](unsigned, bool& taken) -> Code {
         kept.name = toWide(tempName(file.target, GetCurrentProcessId(), nextAttempt++));
-        if (kept.name.size() >= std::size(recorded.places[0].name)) break;
+        if (kept.name.size() >= std::size(recorded.places[0].name)) {
+            return ERROR_FILENAME_EXCED_RANGE;
+        }
         kept.handle = CreateFileW(kept.name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
-        if (kept.handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
-    }
+        if (kept.handle != INVALID_HANDLE_VALUE) return 0;
+        DWORD code = GetLastError();
+        taken = code == ERROR_FILE_EXISTS;
+        return code;
+    });
     if (kept.handle != INVALID_HANDLE_VALUE) {
         recordTemp(recorded, &keptOldFile, std::wstring_view(kept.name));
         if (copyBytes(old, kept.handle)) {
@@ -504,7 +520,7 @@ Code beginReplace(std::string_view name, Replacement& file) {
 Code writeReplace(Replacement& file, std::string_view bytes) {
     if (stopRequested()) return stopped;
     if (file.cutFirst) {
-        if (!SetEndOfFile(handleOf(file))) return GetLastError();
+        if (!SetEndOfFile(handleOf(file.handle))) return GetLastError();
         file.cutFirst = false;
     }
     return writeAll(file.handle, bytes);
@@ -525,10 +541,10 @@ Code writeAll(intptr_t handle, std::string_view bytes) {
 
 Code flushReplace(Replacement& file) {
     if (stopRequested()) return stopped;
-    if (!FlushFileBuffers(handleOf(file))) return GetLastError();
+    if (!FlushFileBuffers(handleOf(file.handle))) return GetLastError();
     // A temporary file stays open until it is renamed or removed (see createTemp).
     if (!file.direct) return 0;
-    HANDLE handle = handleOf(file);
+    HANDLE handle = handleOf(file.handle);
     file.handle = -1;
     if (!CloseHandle(handle)) return GetLastError();
     return 0;
@@ -561,7 +577,7 @@ Code commitReplaces(std::span<Replacement> files, CommitFailure& failed,
             failed = {i, i > 0 && !putBack(files[0], kept)};
             break;
         }
-        CloseHandle(handleOf(file));
+        CloseHandle(handleOf(file.handle));
         file.handle = -1;
         forgetTemp(recorded, &file);
     }
@@ -588,7 +604,7 @@ void abandonReplace(Replacement& file) {
             place->owner = nullptr;
         }
     }
-    if (file.handle != -1) CloseHandle(handleOf(file));
+    if (file.handle != -1) CloseHandle(handleOf(file.handle));
     file.handle = -1;
 }
 
@@ -700,6 +716,83 @@ std::string describe(Code code) {
         if (!text.empty()) return text;
     }
     return "winapi error #" + std::to_string(code);
+}
+
+namespace {
+
+// Letters as the file system compares them in the names that the program looks for: ASCII
+// alone, for those names are ASCII.
+std::string foldCase(std::string_view text) {
+    std::string folded(text);
+    for (char& c : folded) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return folded;
+}
+
+}  // namespace
+
+const bool namesIgnoreCase = true;
+
+Code createNew(std::string_view name, intptr_t& handle, bool& exists) {
+    // Others may read it (the author may open it in Notepad while the dialogue goes on), but
+    // neither write it nor remove it: another run that tries to see whether it may is refused,
+    // and so sees it as in use (inUse) until this handle is closed, however the run ends.
+    HANDLE file = CreateFileW(toWide(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        DWORD code = GetLastError();
+        exists = code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS;
+        return code;
+    }
+    exists = false;
+    handle = reinterpret_cast<intptr_t>(file);
+    return 0;
+}
+
+bool inUse(std::string_view name) {
+    // Reading without letting others write is refused while a writer has it open.
+    HANDLE file = CreateFileW(toWide(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION;
+    CloseHandle(file);
+    return false;
+}
+
+Code syncFile(intptr_t handle) {
+    return FlushFileBuffers(handleOf(handle)) ? 0 : GetLastError();
+}
+
+Code cutBack(intptr_t handle, uint64_t length) {
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(length);
+    if (!SetFilePointerEx(handleOf(handle), at, nullptr, FILE_BEGIN)) return GetLastError();
+    return SetEndOfFile(handleOf(handle)) ? 0 : GetLastError();
+}
+
+void closeFile(intptr_t& handle) {
+    if (handle == -1) return;
+    CloseHandle(handleOf(handle));
+    handle = -1;
+}
+
+void removeFile(std::string_view name) {
+    DeleteFileW(toWide(name).c_str());
+}
+
+std::vector<Found> findFiles(std::string_view prefix, std::string_view suffix) {
+    std::vector<Found> found;
+    eachEntry(toWide(prefix) + L"*" + toWide(suffix), [&](const WIN32_FIND_DATAW& entry) {
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return;
+        // The pattern matches short 8.3 names as well: the long name is checked again.
+        std::string name = toUtf8(entry.cFileName);
+        std::string folded = foldCase(name);
+        if (!folded.starts_with(foldCase(prefix)) || !folded.ends_with(foldCase(suffix))) return;
+        int64_t written = (static_cast<int64_t>(entry.ftLastWriteTime.dwHighDateTime) << 32) |
+                          entry.ftLastWriteTime.dwLowDateTime;
+        found.push_back({name, written, inUse(name)});
+    });
+    return found;
 }
 
 }  // namespace files

@@ -21,30 +21,6 @@ std::string_view nameOf(QuizFile file) {
     return file == QuizFile::config ? "config.js" : "bildeliste.txt";
 }
 
-// Why the quiz could not be saved: "open" or "write", the file, and the system's code.
-struct Failure {
-    std::string_view operation;
-    size_t file = 0;  // its place in quizFiles
-    files::Code code = 0;
-    bool split = false;  // the files before it are new, those from it on old
-};
-
-std::string errorText(Failure failure) {
-    if (failure.code == files::stopped) {
-        return "Lagringen ble avbrutt. Ingenting er lagret: config.js og bildeliste.txt er som "
-               "før.";
-    }
-    std::string text(failure.operation);
-    text.append(" ").append(nameOf(quizFiles[failure.file])).append(": ");
-    text.append(failure.code == files::isDirectory ? "is a directory"
-                                                   : files::describe(failure.code));
-    if (failure.split) {
-        // The one outcome in which the pair does not belong together: the teacher must know.
-        text.append(" (config.js er ny, men bildeliste.txt er den gamle)");
-    }
-    return text;
-}
-
 // Writes the whole of `which` into its replacement, begun already, and sends it to the disk.
 files::Code writeWhole(files::Replacement& file, QuizFile which) {
     std::string piece;
@@ -69,10 +45,10 @@ files::Code writeWhole(files::Replacement& file, QuizFile which) {
 // written as soon as it exists, and closed before the next file is opened. On a failure,
 // `failure` says where; memory that runs out is thrown on, with `failure` saying what was being
 // done.
-void saveAll(files::Replacement (&replacements)[fileCount], Failure& failure,
+void saveAll(files::Replacement (&replacements)[fileCount], SaveFailure& failure,
              files::FollowingRename* following) {
     for (size_t i = 0; i < fileCount; ++i) {
-        failure = {"open", i};
+        failure = {"open", nameOf(quizFiles[i])};
         if ((failure.code = files::beginReplace(nameOf(quizFiles[i]), replacements[i]))) return;
         if (replacements[i].direct) continue;
         failure.operation = "write";
@@ -80,15 +56,15 @@ void saveAll(files::Replacement (&replacements)[fileCount], Failure& failure,
     }
     for (size_t i = 0; i < fileCount; ++i) {
         if (!replacements[i].direct) continue;
-        failure = {"write", i};
+        failure = {"write", nameOf(quizFiles[i])};
         if ((failure.code = writeWhole(replacements[i], quizFiles[i]))) return;
     }
     // A rename that fails names its file; unless the old files could not be put back, all are
     // old again.
-    failure = {"write", 0};
     files::CommitFailure commit;
+    failure = {"write", nameOf(quizFiles[0])};
     failure.code = files::commitReplaces(replacements, commit, following);
-    failure.file = commit.file;
+    failure.file = nameOf(quizFiles[commit.file]);
     failure.split = commit.split;
 }
 
@@ -97,7 +73,7 @@ void saveAll(files::Replacement (&replacements)[fileCount], Failure& failure,
 std::optional<SaveFailure> beginSaveTurn(files::WaitNotice notice) {
     files::Code code = files::takeTurn(notice);
     if (!code) return std::nullopt;
-    return SaveFailure{errorText({"write", 0, code})};
+    return SaveFailure{"write", nameOf(QuizFile::config), code};
 }
 
 void endSaveTurn() {
@@ -119,7 +95,7 @@ files::Code saveText(std::string_view name, std::string_view bytes, files::WaitN
 
 std::optional<SaveFailure> saveToFile(files::WaitNotice notice, files::FollowingRename* following) {
     files::Replacement replacements[fileCount];
-    Failure failure;
+    SaveFailure failure;
     files::beginSave(notice);
     try {
         saveAll(replacements, failure, following);
@@ -133,5 +109,5 @@ std::optional<SaveFailure> saveToFile(files::WaitNotice notice, files::Following
     }
     files::endSave();
     if (!failure.code) return std::nullopt;
-    return SaveFailure{errorText(failure), failure.code == files::stopped, failure.split};
+    return failure;
 }

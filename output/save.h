@@ -3,24 +3,28 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "output/files.h"
 
-// Why the quiz was not saved.
+// Why the quiz was not saved: the one fact that the error line, the second try and the words
+// after it are made from (the dialogue words it).
 struct SaveFailure {
-    std::string error;     // the error text, e.g. "open config.js: Permission denied"
-    bool stopped = false;  // Ctrl+C or Ctrl+Break broke the save off: nothing to try again
-    bool split = false;    // config.js is the new one, bildeliste.txt the old one
+    std::string_view operation;  // "open" or "write", as the error line says it
+    std::string_view file;       // "config.js" or "bildeliste.txt"
+    // The system's code, files::isDirectory, files::outOfMemory, or files::stopped when Ctrl+C
+    // or Ctrl+Break broke the save off (nothing to try again).
+    files::Code code = 0;
+    bool split = false;  // config.js is the new one, bildeliste.txt the old one
 };
 
-// Saves both quiz files (the name, in the singular, is the one this step has always had in the
-// program): writes config.js and bildeliste.txt from quizTitle and qStore, each beside its old
-// file, and only then puts both in place, one right after the other, so that the picture list
-// always belongs to the questions. Returns why if they could not be saved: both old files then stay
-// as they were, unless the old config.js could not be put back after the picture list's rename
-// failed (`split`), or the folder takes no new file and a file being written in place failed
-// part-way. `notice` is told of each file that another program holds for a while (see
-// files::WaitNotice); nullptr for none.
+// Saves both quiz files: writes config.js and bildeliste.txt from quizTitle and qStore, each
+// beside its old file, and only then puts both in place, one right after the other, so that the
+// picture list always belongs to the questions. Returns why if they could not be saved: both
+// old files then stay as they were, unless the old config.js could not be put back after the
+// picture list's rename failed (`split`), or the folder takes no new file and a file being
+// written in place failed part-way. `notice` is told of each file that another program holds
+// for a while (see files::WaitNotice); nullptr for none.
 // `following`, if any, is renamed right after the renames of the quiz files
 // (files::commitReplaces).
 std::optional<SaveFailure> saveToFile(files::WaitNotice notice = nullptr,

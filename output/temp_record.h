@@ -30,14 +30,6 @@ struct TempRecord {
 // address of its own, for a replacement's address is also that of its first field.
 inline const char keptOldFile = 0;
 
-template <class Char, size_t room>
-bool nothingRecorded(const TempRecord<Char, room>& record) {
-    for (const auto& place : record.places) {
-        if (place.owner != nullptr) return false;
-    }
-    return true;
-}
-
 // The name must be shorter than `room` (the caller sees to it before it creates the file). A
 // save never has more files at once than the record has places; one more would be a file that
 // no handler removes, so the program stops at once rather than go on without its name.
