@@ -66,18 +66,21 @@ bool isUnfinishedLogName(std::string_view given, bool ignoreCase) {
     return attempt.empty() || (attempt[0] == '-' && allDigits(attempt.substr(1)));
 }
 
-std::string newestUnfinished(const std::vector<files::Found>& found, bool ignoreCase) {
-    const files::Found* newest = nullptr;
+std::vector<std::string> unfinishedNewestFirst(const std::vector<files::Found>& found,
+                                               bool ignoreCase) {
+    std::vector<const files::Found*> logs;
     for (const files::Found& each : found) {
         // A log that another run still writes is that run's: offered here, resumed and
         // removed, it would lose what that run's author types from then on.
-        if (each.inUse || !isUnfinishedLogName(each.name, ignoreCase)) continue;
-        if (newest == nullptr || each.written > newest->written ||
-            (each.written == newest->written && each.name > newest->name)) {
-            newest = &each;
-        }
+        if (!each.inUse && isUnfinishedLogName(each.name, ignoreCase)) logs.push_back(&each);
     }
-    return newest == nullptr ? std::string() : newest->name;
+    std::sort(logs.begin(), logs.end(), [](const files::Found* a, const files::Found* b) {
+        return a->written != b->written ? a->written > b->written : a->name > b->name;
+    });
+    std::vector<std::string> names;
+    for (const files::Found* log : logs)
+        names.push_back(log->name);
+    return names;
 }
 
 namespace {

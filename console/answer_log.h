@@ -50,9 +50,10 @@ std::string savedQuizLogName(std::string_view unfinished);
 // the same whatever the case of their letters (files::namesIgnoreCase).
 bool isUnfinishedLogName(std::string_view name, bool ignoreCase);
 
-// Of the files found, the unfinished log written last (of two written at the same time, the
-// greater name) that no other run is writing; empty if there is none.
-std::string newestUnfinished(const std::vector<files::Found>& found, bool ignoreCase);
+// Of the files found, the unfinished logs that no other run is writing, the one written last
+// first (of two written at the same time, the greater name first).
+std::vector<std::string> unfinishedNewestFirst(const std::vector<files::Found>& found,
+                                               bool ignoreCase);
 
 // This run's answer file is `answerFile` (a name in the current folder): if it is an unfinished
 // log that no other run is writing, it is the one that this log takes over.

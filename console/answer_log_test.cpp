@@ -51,31 +51,36 @@ TEST(AnswerLog, NamesAndTheirForm) {
 
 // The newest is the one written last, whatever its name says; a tie goes to the greater name,
 // files of other forms are never named, and neither is a log that another run still writes.
-TEST(AnswerLog, NewestUnfinished) {
-    EXPECT_EQ(newestUnfinished({}, false), "");
-    EXPECT_EQ(newestUnfinished({{"svar.txt", 90}, {"svar-uferdig-kopi.txt", 80}}, false), "");
-    EXPECT_EQ(newestUnfinished({{"svar-uferdig-2026-12-15-1432.txt", 20},
-                                {"svar-uferdig-2026-01-01-0000.txt", 30},
-                                {"svar.txt", 99}},
-                               false),
-              "svar-uferdig-2026-01-01-0000.txt");
-    EXPECT_EQ(newestUnfinished({{"svar-uferdig-2026-12-15-1432-2.txt", 30},
-                                {"svar-uferdig-2026-12-15-1432-10.txt", 30},
-                                {"svar-uferdig-2026-12-15-1432.txt", 10}},
-                               false),
-              "svar-uferdig-2026-12-15-1432-2.txt");
+TEST(AnswerLog, UnfinishedNewestFirst) {
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(unfinishedNewestFirst({}, false), Names{});
+    EXPECT_EQ(unfinishedNewestFirst({{"svar.txt", 90}, {"svar-uferdig-kopi.txt", 80}}, false),
+              Names{});
+    EXPECT_EQ(unfinishedNewestFirst({{"svar-uferdig-2026-12-15-1432.txt", 20},
+                                     {"svar-uferdig-2026-01-01-0000.txt", 30},
+                                     {"svar.txt", 99}},
+                                    false),
+              (Names{"svar-uferdig-2026-01-01-0000.txt", "svar-uferdig-2026-12-15-1432.txt"}));
+    EXPECT_EQ(unfinishedNewestFirst({{"svar-uferdig-2026-12-15-1432-2.txt", 30},
+                                     {"svar-uferdig-2026-12-15-1432-10.txt", 30},
+                                     {"svar-uferdig-2026-12-15-1432.txt", 10}},
+                                    false),
+              (Names{"svar-uferdig-2026-12-15-1432-2.txt", "svar-uferdig-2026-12-15-1432-10.txt",
+                     "svar-uferdig-2026-12-15-1432.txt"}));
     // Live logs are passed over, the newest among them included; none but live ones: none.
-    EXPECT_EQ(newestUnfinished({{"svar-uferdig-2026-12-15-1432.txt", 10},
-                                {"svar-uferdig-2026-12-15-1433.txt", 50, true},
-                                {"svar-uferdig-2026-12-15-1431.txt", 30}},
-                               false),
-              "svar-uferdig-2026-12-15-1431.txt");
-    EXPECT_EQ(newestUnfinished({{"svar-uferdig-2026-12-15-1433.txt", 50, true}}, false), "");
+    EXPECT_EQ(unfinishedNewestFirst({{"svar-uferdig-2026-12-15-1432.txt", 10},
+                                     {"svar-uferdig-2026-12-15-1433.txt", 50, true},
+                                     {"svar-uferdig-2026-12-15-1431.txt", 30}},
+                                    false),
+              (Names{"svar-uferdig-2026-12-15-1431.txt", "svar-uferdig-2026-12-15-1432.txt"}));
+    EXPECT_EQ(unfinishedNewestFirst({{"svar-uferdig-2026-12-15-1433.txt", 50, true}}, false),
+              Names{});
     // A name in capitals counts only where the system ignores case.
     std::vector<files::Found> capitals = {{"SVAR-UFERDIG-2026-12-15-1432.TXT", 50},
                                           {"svar-uferdig-2026-12-15-1432.txt", 10}};
-    EXPECT_EQ(newestUnfinished(capitals, false), "svar-uferdig-2026-12-15-1432.txt");
-    EXPECT_EQ(newestUnfinished(capitals, true), "SVAR-UFERDIG-2026-12-15-1432.TXT");
+    EXPECT_EQ(unfinishedNewestFirst(capitals, false), Names{"svar-uferdig-2026-12-15-1432.txt"});
+    EXPECT_EQ(unfinishedNewestFirst(capitals, true),
+              (Names{"SVAR-UFERDIG-2026-12-15-1432.TXT", "svar-uferdig-2026-12-15-1432.txt"}));
 }
 
 // Whatever line the reader hands out, the bytes that keep it give it back, whole, to the same

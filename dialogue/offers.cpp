@@ -1,6 +1,5 @@
 #include "dialogue/offers.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,7 +17,6 @@ namespace {
 // An unfinished log as the offer shows it.
 struct Unfinished {
     std::string name;
-    int64_t written = 0;
     std::string bytes;
     std::string title;
     size_t questions = 0;  // finished ones
@@ -83,17 +81,13 @@ int askWhich(LineReader& in, size_t count) {
 
 Offered offerUnfinished(LineReader& in, RunStart& start) {
     std::vector<Unfinished> logs;
-    for (const files::Found& found : files::findFiles("svar-uferdig-", ".txt")) {
-        if (found.inUse || !isUnfinishedLogName(found.name, files::namesIgnoreCase)) continue;
+    for (std::string& name :
+         unfinishedNewestFirst(files::findFiles("svar-uferdig-", ".txt"), files::namesIgnoreCase)) {
         Unfinished log;
-        log.name = found.name;
-        log.written = found.written;
+        log.name = std::move(name);
         if (look(log)) logs.push_back(std::move(log));
     }
     if (logs.empty()) return Offered::nothing;
-    std::sort(logs.begin(), logs.end(), [](const Unfinished& a, const Unfinished& b) {
-        return a.written != b.written ? a.written > b.written : a.name > b.name;
-    });
     size_t chosen = 1;
     if (logs.size() == 1) {
         std::string question = "Svarene fra en quiz som ikke ble ferdig (";
