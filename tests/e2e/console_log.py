@@ -28,10 +28,15 @@ def not_kept(reason) -> bytes:
     return f"Svarene blir ikke tatt vare på i en fil underveis ({reason}).\n".encode()
 
 
+def started(name) -> str:
+    """When the run that wrote an unfinished log began, as the offer says it."""
+    stamp = name[len("svar-uferdig-"):][:15]  # YYYY-MM-DD-HHMM
+    return f"{stamp[8:10]}.{stamp[5:7]}.{stamp[0:4]} kl. {stamp[11:13]}.{stamp[13:15]}"
+
+
 def offered(name, title: bytes, questions: int) -> bytes:
     """The question before the banner that offers the one unfinished log to go on with."""
-    stamp = name[len("svar-uferdig-"):][:15]  # YYYY-MM-DD-HHMM
-    when = f"{stamp[8:10]}.{stamp[5:7]}.{stamp[0:4]} kl. {stamp[11:13]}.{stamp[13:15]}"
+    when = started(name)
     return ("Svarene fra en quiz som ikke ble ferdig («".encode() + title
             + f"», {questions} spørsmål, startet {when}) ligger i {name}. "
               "Fortsette der du slapp? (j/n): ".encode())

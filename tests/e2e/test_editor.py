@@ -4,6 +4,7 @@ plain start; a kill during a change; an answer file that opens with notes; a fil
 
 import copy
 import os
+import time
 
 import console_log as log
 import reference as ref
@@ -290,3 +291,38 @@ def other_quiz(ctx):
                 raise Failure(f"the line is {'missing' if said else 'there'}:\n"
                               f"{result.stdout[:600]!r}")
             expect(compare(result, None, 0, None, before, None, folder))
+
+
+@case("editor/several-closed-windows-are-listed", linux_only=True)
+def offer_logs(ctx):
+    """Two quizzes begun and left: the next plain start lists both, newest first, with their
+    titles and counts; a number out of the list asks again, and the number of the older one goes
+    on with it."""
+    begun = []
+    with Folder() as folder:
+        for title in ("Første", "Andre"):
+            term = Terminal(ctx, folder.path)
+            # The second start is offered the first one's log: n, and a new quiz.
+            term.type(lines(*(["n"] if begun else []), "j", title, *NEW_TEXT, "j"))
+            term.wait_for_text("Spørsmål 2:".encode())
+            term.kill()
+            begun.append([n for n in log.unfinished_in(folder.path) if n not in begun][0])
+            time.sleep(0.05)  # the second log is written later than the first
+        term = Terminal(ctx, folder.path)
+        term.type(b"3\n2\n")
+        term.wait_for_text("Spørsmål 2:\n".encode())
+        term.type(lines(*NEW_TEXT, "n", ""))
+        result = term.end()
+        listing = "\n".join([
+            "Svarene fra quizer som ikke ble ferdige, ligger i disse filene (den nyeste først):",
+            f"  1. «Andre», 1 spørsmål, startet {log.started(begun[1])} ({begun[1]})",
+            f"  2. «Første», 1 spørsmål, startet {log.started(begun[0])} ({begun[0]})",
+            "Skriv nummeret på den du vil fortsette med, eller n for en ny quiz: ",
+            "Vennligst svar med et nummer fra 1 til 2, eller n", ""])
+        if not result.stdout.decode().startswith(listing):
+            raise Failure(f"the list is not as expected:\n{result.stdout[:800].decode()}")
+        # The other quiz's log stays as it was.
+        other = log.log_of([b"j", "Andre".encode(), *[a.encode() for a in NEW_TEXT], b"j"])
+        title, records = "Første".encode(), records_of(NEW_TEXT) * 2
+        expect(compare(result, None, 0, None, None, {**files_of(title, records), begun[1]: other},
+                       folder))
