@@ -69,6 +69,11 @@ def main():
               if args.only in n and (ctx.native or not linux_only)]
     not_run = [n for n, (fn, linux_only) in harness.CASES.items()
                if args.only in n and linux_only and not ctx.native]
+    # The copy that other users run is made before the cases start: written while another thread
+    # starts a program, its open descriptor is inherited by that program until it execs, and the
+    # copy's own exec fails with "Text file busy".
+    if ctx.native and os.geteuid() == 0:
+        harness.copy_for_all_users(program)
     started = time.monotonic()
     with ThreadPoolExecutor(max_workers=args.jobs) as pool:
         results = list(pool.map(lambda c: run_case(ctx, *c), chosen))
