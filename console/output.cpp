@@ -11,10 +11,12 @@ namespace {
 
 bool silenced = false;
 
-// What was written after the last line end, up to a line's worth.
+// What was written after the last line end, up to a line's worth, while `keepingLastLine`.
+bool keepingLastLine = false;
 std::string lastLine;
 
 void written(std::string_view bytes) {
+    if (!keepingLastLine) return;
     size_t feed = bytes.rfind('\n');
     if (feed != std::string_view::npos) {
         lastLine.assign(bytes.substr(feed + 1));
@@ -26,6 +28,10 @@ void written(std::string_view bytes) {
 }
 
 }  // namespace
+
+void keepLineShown() {
+    keepingLastLine = true;
+}
 
 std::string lineShown() {
     return lastLine;

@@ -103,6 +103,7 @@ void prepareReading(LineReader& in, const RunStart& start, std::vector<std::stri
     if (in.thenConsole && in.person) {
         in.notes = &notes;
         in.atConsole = showNotesAtConsole;
+        keepLineShown();
     }
     in.dropCutLine = in.thenConsole && dropsCutLine(start);
 }

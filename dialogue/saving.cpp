@@ -19,10 +19,6 @@ void sayWaiting(std::string_view file) {
     flushOutput();
 }
 
-}  // namespace
-
-namespace {
-
 // The quiz files and, for a person at a console, svar.txt, in one turn of the folder's saves.
 std::optional<SaveFailure> saveInTurn(files::WaitNotice notice, AnswerLog* answersTo) {
     std::optional<SaveFailure> failure = beginSaveTurn(notice);

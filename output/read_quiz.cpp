@@ -231,9 +231,16 @@ bool checkChoices(Cursor& at, const quizSpm& q) {
     return true;
 }
 
+// A kind's Question call has a fixed number of arguments.
+bool hasArguments(Cursor& at, const std::vector<Value>& a, size_t count) {
+    if (a.size() == count) return true;
+    std::string text = "feil antall argumenter (";
+    text.append(std::to_string(a.size())).append(", ventet ").append(std::to_string(count));
+    return fail(at, text.append(")"));
+}
+
 bool single(Cursor& at, const std::vector<Value>& a, quizSpm& q) {
-    if (a.size() != 9)
-        return fail(at, "feil antall argumenter (" + std::to_string(a.size()) + ", ventet 9)");
+    if (!hasArguments(at, a, 9)) return false;
     q.qType = "s";
     if (!asText(at, a[0], q.theQ) || !asTexts(at, a[1], q.alts, true) ||
         !asFlags(at, a[3], q.answers) || !asIntegers(at, a[4], q.points) || !checkChoices(at, q) ||
@@ -249,8 +256,7 @@ bool single(Cursor& at, const std::vector<Value>& a, quizSpm& q) {
 }
 
 bool multiple(Cursor& at, const std::vector<Value>& a, quizSpm& q) {
-    if (a.size() != 11)
-        return fail(at, "feil antall argumenter (" + std::to_string(a.size()) + ", ventet 11)");
+    if (!hasArguments(at, a, 11)) return false;
     q.qType = "m";
     if (!asText(at, a[0], q.theQ) || !asTexts(at, a[1], q.alts, true) ||
         !asFlags(at, a[3], q.answers) || !asIntegers(at, a[4], q.points) || !checkChoices(at, q)) {
@@ -271,8 +277,7 @@ bool multiple(Cursor& at, const std::vector<Value>& a, quizSpm& q) {
 }
 
 bool textAnswer(Cursor& at, const std::vector<Value>& a, quizSpm& q) {
-    if (a.size() != 8)
-        return fail(at, "feil antall argumenter (" + std::to_string(a.size()) + ", ventet 8)");
+    if (!hasArguments(at, a, 8)) return false;
     q.qType = "t";
     if (a[1].type != Value::list || !a[1].items.empty()) {
         return fail(at, "et tekstsvar-spørsmål har [] der alternativene står");
