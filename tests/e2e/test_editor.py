@@ -326,3 +326,23 @@ def offer_logs(ctx):
         title, records = "Første".encode(), records_of(NEW_TEXT) * 2
         expect(compare(result, None, 0, None, None, {**files_of(title, records), begun[1]: other},
                        folder))
+
+
+@case("editor/notes-where-the-console-takes-over", linux_only=True)
+def notes_at_handover(ctx):
+    """An answer file that stops before the quiz is done goes on at the console as ever; what in
+    it did not fit is noted where the console takes over, and the prompt that waits for an
+    answer is shown again under the notes."""
+    answers = lines("j", "T", "s", "Q", "A", "B", ".", "ja", "r", "f", "fem")
+    with Folder() as folder:
+        folder.write("svar.txt", answers)
+        term = Terminal(ctx, folder.path, ["svar.txt"])
+        prompt = "Kommentar ved riktig svar: "
+        notes = ("\nDette i svar.txt passet ikke der det ble lest:\n"
+                 "linje 8: «ja» – her ventet jeg r eller f for «A»\n"
+                 "linje 11: «fem» – her ventet jeg poeng for «A» (lest som 0)\n\n" + prompt)
+        term.wait_for_text((prompt + notes).encode())
+        term.type(lines("Bra", "Feil", "", "2", "n", ""))
+        result = term.end()
+        records = records_of(["s", "Q", "A", "B", ".", "r", "f", "0", "Bra", "Feil", "", "2"])
+        expect(compare(result, None, 0, None, None, files_of(b"T", records), folder))
