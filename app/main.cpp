@@ -76,15 +76,14 @@ std::string readNamedFile(const std::string& name, NamedFile& file, bool person 
 // answers, or for a quiz file the answers that make its quiz. Returns the error text if it fails.
 std::string useNamedFile(const std::string& name, RunStart& start) {
     NamedFile file;
-    std::string failure = readNamedFile(name, file, start.atConsole && outputOnConsole());
+    std::string failure = readNamedFile(name, file, start.console.person());
     if (!failure.empty()) return failure;
     start.answerBytes =
         file.quiz ? quizAnswers(file.read.title, file.read.questions) : std::move(file.bytes);
     std::string folder;
-    if (int64_t code = enterFolderOf(name, folder, start.answerFileName)) {
+    if (int64_t code = enterFolderOf(name, folder, start.answerFile)) {
         return files::failureText("open", folder, code);
     }
-    start.answerFile = true;
     return {};
 }
 
@@ -123,7 +122,7 @@ int printAnswers(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    prepareStreams();
+    Console console = prepareStreams();
     Command command = readArguments(programArguments(argc, argv));
     switch (command.kind) {
         case Command::help:
@@ -147,8 +146,8 @@ int main(int argc, char** argv) {
     titleOwnWindow("QUIZ Konfigurator");
     RunStart start;
     // The clock is read only for the answer log's name: a scripted run starts without it.
-    start.atConsole = inputOnConsole();
-    if (start.atConsole) start.time = localTimeNow();
+    start.console = console;
+    if (console.input) start.time = localTimeNow();
     if (!command.file.empty()) {
         std::string failure = useNamedFile(command.file, start);
         if (!failure.empty()) {
@@ -163,6 +162,6 @@ int main(int argc, char** argv) {
     // a double-clicked window before the author has read why. An author who declined at the
     // first question chose to leave, and a finished run has waited for Enter already; but an
     // author who dropped a file on the program has chosen nothing yet, and sees what the file did.
-    if (end.status != 0 || (start.answerFile && end.declined)) waitForEnter(nullptr);
+    if (end.status != 0 || (start.hasAnswerFile() && end.declined)) waitForEnter(nullptr);
     return end.status;
 }

@@ -194,9 +194,9 @@ files::FollowingRename logRenameOnSave(AnswerLog& log) {
 }
 
 void logSaved(AnswerLog& log, const files::FollowingRename& renamed, std::string_view answers,
-              files::WaitNotice notice) {
+              const files::Watch& watch) {
     if (renamed.done) log.name = renamed.to;
-    if (files::Code code = saveText(savedLogName, answers, notice)) {
+    if (files::Code code = saveText(savedLogName, answers, watch)) {
         if (!log.name.empty()) {
             put("Svarene ligger i ");
             put(log.name);

@@ -95,9 +95,9 @@ files::FollowingRename logRenameOnSave(AnswerLog& log);
 // with `answers`, the answers of the saved quiz, and the log and the unfinished log that this
 // run resumed are removed; the screen says where the answers are. If svar.txt cannot be
 // written, the answers stay in the (renamed) log, and the line says so.
-// `notice` is told of a svar.txt that another program holds for a while.
+// `watch`'s notice is told of a svar.txt that another program holds for a while.
 void logSaved(AnswerLog& log, const files::FollowingRename& renamed, std::string_view answers,
-              files::WaitNotice notice);
+              const files::Watch& watch);
 
 // After a run that ended without saving: closes the log and says which file holds its answers;
 // a log that holds no more than the consent and the title is removed instead.

@@ -141,7 +141,11 @@ namespace {
 // Up to `room` bytes as they come: from the answer file while it lasts, else standard input.
 // Returns 0 once the input has ended.
 size_t readSource(LineReader& in, char* into, size_t room) {
-    if (!in.fromFile) return readInput(into, room);
+    if (!in.fromFile) {
+        size_t got = in.standardInputDone ? 0 : readInput(into, room);
+        in.standardInputDone = got == 0;
+        return got;
+    }
     size_t count = std::min(room, in.fileBytes.size());
     in.fileBytes.copy(into, count);
     in.fileBytes.remove_prefix(count);
@@ -188,24 +192,10 @@ void settleForm(LineReader& in) {
     }
 }
 
-// The answer file has been read: the reader starts afresh on standard input, a console.
-void goOnAtConsole(LineReader& in) {
-    if (in.log != nullptr && in.sourceDone) answerFileDone(*in.log);
-    in.fromFile = false;
-    in.fileBytes = {};
-    in.dropCutLine = false;
-    if (in.atConsole != nullptr) in.atConsole(in);
-    in.begin = in.end = 0;
-    in.sourceDone = false;
-    in.stop = InputStop::reading;
-    in.form = InputForm::undecided;
-    in.utf16 = Utf16Input{};
-}
-
 // What happens to a line besides the dialogue's use of it.
 void handOut(LineReader& in, std::string_view line) {
     if (in.fromFile) ++in.fileLine;
-    if (in.fromFile && in.echo) {
+    if (in.fromFile && in.console.output) {
         put(line);
         put("\n");
     }
@@ -214,8 +204,20 @@ void handOut(LineReader& in, std::string_view line) {
 
 }  // namespace
 
-void leaveAnswerFile(LineReader& in) {
-    if (in.fromFile && in.thenConsole) goOnAtConsole(in);
+bool leaveAnswerFile(LineReader& in) {
+    if (!in.fromFile || !in.console.input) return false;
+    if (in.log != nullptr && in.sourceDone) answerFileDone(*in.log);
+    in.fromFile = false;
+    in.fileBytes = {};
+    in.dropCutLine = false;
+    if (in.atConsole != nullptr) in.atConsole(in);
+    // The reader starts afresh on standard input, a console.
+    in.begin = in.end = 0;
+    in.sourceDone = false;
+    in.stop = InputStop::reading;
+    in.form = InputForm::undecided;
+    in.utf16 = Utf16Input{};
+    return true;
 }
 
 void dropTypedAhead(LineReader& in) {
@@ -239,17 +241,13 @@ bool readLine(LineReader& in, std::string_view& line) {
                 }
                 line = pending.substr(0, cut.length);
                 in.begin += cut.consumed;
-                if (in.fromFile || in.log != nullptr) handOut(in, line);
+                handOut(in, line);
                 return true;
             case Cut::overLimit:
                 in.stop = InputStop::lineTooLong;
                 break;
             case Cut::nothingLeft:
-                if (in.fromFile && in.thenConsole) {
-                    goOnAtConsole(in);
-                    break;
-                }
-                in.stop = InputStop::inputEnded;
+                if (!leaveAnswerFile(in)) in.stop = InputStop::inputEnded;
                 break;
             case Cut::needMore: {
                 // Keep the unfinished line at the front so that a whole line always fits.

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/streams.h"
 #include "console/utf16.h"
 #include "model/quiz.h"
 
@@ -89,16 +90,24 @@ struct LineReader {
     size_t begin = 0;  // the bytes read but not yet handed out are buffer[begin, end)
     size_t end = 0;
     bool sourceDone = false;  // standard input (or the answer file) has given its last byte
+    // Standard input itself has ended: a reader that goes back to it after an answer file (an
+    // offer taken with the input's last line) finds it ended, and never reads it again.
+    bool standardInputDone = false;
     InputStop stop = InputStop::reading;
     InputForm form = InputForm::undecided;  // plain, utf16le or utf16be once decided
     Utf16Input utf16;
+
+    // Who reads and who types (console/streams.h): a line from the answer file is shown after
+    // its prompt, as if typed, where the output is a console; where the input is one, the
+    // dialogue goes on there once the file has ended; a person at both is told at once of an
+    // answer read otherwise than it may have been meant (a number that is none, a picture not
+    // found).
+    Console console;
 
     // Answers from a file named on the command line come first, read whole already: the bytes
     // not yet taken into the buffer.
     bool fromFile = false;  // the lines come from that file
     std::string_view fileBytes;
-    bool thenConsole = false;  // when it ends, the dialogue goes on at the console
-    bool echo = false;         // each line from it is shown after its prompt, as if typed
     // A last line of the file without its line end is not handed out: in an unfinished log it
     // is what a run that was cut off (a power cut, a crash) wrote of a line, not an answer.
     bool dropCutLine = false;
@@ -109,9 +118,6 @@ struct LineReader {
     // Where the dialogue notes the lines of the file that did not fit where they were read, for
     // a person at a console; null where nobody reads them.
     std::vector<std::string>* notes = nullptr;
-    // A person types at a console and reads the screen: told at once of an answer that is read
-    // otherwise than it may have been meant (a number that is none, a picture not found).
-    bool person = false;
     // Where every line handed out is kept for a person at a console, or null.
     AnswerLog* log = nullptr;
 };
@@ -122,8 +128,8 @@ struct LineReader {
 bool readLine(LineReader& in, std::string_view& line);
 
 // Stops reading the answer file, if the reader goes on at the console after it: what is left of
-// the file is not read, and the next line is typed.
-void leaveAnswerFile(LineReader& in);
+// the file is not read, and the next line is typed. Returns whether it did.
+bool leaveAnswerFile(LineReader& in);
 
 // Drops what was typed and not yet taken as an answer: what the reader holds already and what
 // waits at the console (console/streams.h), so that keys pressed while the program did something

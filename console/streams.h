@@ -10,8 +10,19 @@
 #include <cstdint>
 #include <string_view>
 
-// Readies the streams for the run; called once, first thing in main.
-void prepareStreams();
+// Which of the standard streams are a console (a terminal, a console window). Found once, at
+// the start, and carried through the run: everything that depends on who reads and who types
+// goes by this one value.
+struct Console {
+    bool input = false;   // a person types the answers
+    bool output = false;  // a person reads what the program prints
+    // Both: a person sits at the console, who is asked, told and offered what a script is not.
+    bool person() const { return input && output; }
+};
+
+// Readies the streams for the run and tells which of them are a console; called once, first
+// thing in main.
+Console prepareStreams();
 
 // Reads what standard input has, up to `room` bytes, waiting if it has nothing yet. Returns 0 once
 // the input has ended: its end, a closed pipe, a read error, or Ctrl+Z on a console (on a Windows
@@ -23,10 +34,6 @@ size_t readInput(char* into, size_t room);
 // disk) are ignored: the dialogue goes on whether or not anybody reads it.
 void writeOutput(std::string_view bytes);
 void writeError(std::string_view bytes);
-
-// Whether standard input and output are both a console (a terminal): a person reads what the
-// program prints and types the answers, rather than a file or a script.
-bool inputAndOutputOnConsole();
 
 // The console window where it was opened for this program alone, as a double-click on Windows
 // opens one and closes it the moment the program ends, and not shared with a shell that stays.
@@ -48,7 +55,3 @@ void dropConsoleInput();
 // How many characters a line of the console window holds, for lines that must fit on one; 80
 // where it cannot be told.
 size_t consoleWidth();
-
-// Whether standard input, or standard output, is a console (a terminal).
-bool inputOnConsole();
-bool outputOnConsole();

@@ -13,7 +13,6 @@ std::vector<size_t> inputChunks{1};
 size_t reads = 0;
 bool ended = false;
 bool readAfterEnd = false;
-bool onConsole = false;
 std::string output;
 std::string errors;
 }  // namespace
@@ -34,14 +33,6 @@ void useMemoryInput(std::string_view bytes, std::vector<size_t> chunks) {
     readAfterEnd = false;
 }
 
-void useMemoryConsole(bool console) {
-    onConsole = console;
-}
-
-bool inputAndOutputOnConsole() {
-    return onConsole;
-}
-
 size_t memoryInputReads() {
     return reads;
 }
@@ -55,7 +46,11 @@ std::string& memoryErrors() {
     return errors;
 }
 
-void prepareStreams() {}
+// Unit tests and fuzzing give the input in memory; a run that is to have a person at a console
+// is told so in its start record.
+Console prepareStreams() {
+    return {};
+}
 
 size_t readInput(char* into, size_t room) {
     if (ended) readAfterEnd = true;
@@ -80,15 +75,7 @@ void dropConsoleInput() {}
 // No window here is the program's own.
 void waitInOwnWindow(std::string_view) {}
 
-// Unit tests and fuzzing give the input in memory: there is no person at a console for whom the
-// answers would be kept.
+// The width of the console that most windows open with.
 size_t consoleWidth() {
     return 80;
-}
-
-bool inputOnConsole() {
-    return false;
-}
-bool outputOnConsole() {
-    return false;
 }

@@ -13,9 +13,6 @@ void useMemoryInput(std::string_view bytes, size_t chunk);
 // starting again at the front when the sizes run out. A size of 0 counts as 1.
 void useMemoryInput(std::string_view bytes, std::vector<size_t> chunks);
 
-// Whether inputAndOutputOnConsole says that a person sits at a console (at first: no).
-void useMemoryConsole(bool console);
-
 // How many times readInput has been called since useMemoryInput.
 size_t memoryInputReads();
 

@@ -24,7 +24,7 @@ void writeAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-void prepareStreams() {
+Console prepareStreams() {
     // A standard stream that was closed when the program started would otherwise leave its
     // number free, and the first file of the save would take it: the dialogue's output would
     // then be written into config.js. Each closed one is held by /dev/null instead.
@@ -41,6 +41,7 @@ void prepareStreams() {
     // fails with an error, which the save reports, instead of ending the program.
     signal(SIGPIPE, SIG_IGN);
     signal(SIGXFSZ, SIG_IGN);
+    return {isatty(STDIN_FILENO) != 0, isatty(STDOUT_FILENO) != 0};
 }
 
 size_t readInput(char* into, size_t room) {
@@ -62,10 +63,6 @@ void writeError(std::string_view bytes) {
 void titleOwnWindow(std::string_view) {}
 void waitInOwnWindow(std::string_view) {}
 
-bool inputAndOutputOnConsole() {
-    return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
-}
-
 void dropConsoleInput() {
     if (isatty(STDIN_FILENO)) tcflush(STDIN_FILENO, TCIFLUSH);
 }
@@ -74,11 +71,4 @@ size_t consoleWidth() {
     winsize size{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return 80;
     return size.ws_col;
-}
-
-bool inputOnConsole() {
-    return isatty(STDIN_FILENO);
-}
-bool outputOnConsole() {
-    return isatty(STDOUT_FILENO);
 }

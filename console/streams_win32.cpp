@@ -223,7 +223,7 @@ void writeStream(Output& out, std::string_view bytes) {
 
 }  // namespace
 
-void prepareStreams() {
+Console prepareStreams() {
     Input& in = input();
     output();
     error();
@@ -240,6 +240,7 @@ void prepareStreams() {
         breakInput = in.handle;
         SetConsoleCtrlHandler(onBreak, TRUE);
     }
+    return {in.console, output().console};
 }
 
 void titleOwnWindow(std::string_view title) {
@@ -282,10 +283,6 @@ void writeError(std::string_view bytes) {
     writeStream(error(), bytes);
 }
 
-bool inputAndOutputOnConsole() {
-    return input().console && output().console;
-}
-
 void dropConsoleInput() {
     Input& in = input();
     if (!in.console) return;
@@ -300,11 +297,4 @@ size_t consoleWidth() {
     if (!GetConsoleScreenBufferInfo(output().handle, &about)) return 80;
     int width = about.srWindow.Right - about.srWindow.Left + 1;
     return width > 0 ? static_cast<size_t>(width) : 80;
-}
-
-bool inputOnConsole() {
-    return input().console;
-}
-bool outputOnConsole() {
-    return output().console;
 }

@@ -89,10 +89,15 @@ YesNo mayReplaceConfig(LineReader& in, const EditedQuiz& quiz) {
 }
 
 // The end of the input at the menu (Ctrl+D, Ctrl+Z Enter, a closed window): nothing is saved.
-RunEnd inputEndedAtMenu(AnswerLog& log, const EditedQuiz& quiz) {
+RunEnd inputEndedAtMenu(AnswerLog& log, const EditedQuiz& quiz, ShowError showError) {
     blank();
-    say("Ingenting er lagret.");
-    if (!quiz.changed) return {0};
+    if (!quiz.changed) {
+        say("Ingenting er lagret.");
+        return {0};
+    }
+    // Changes that were not saved end the run as a dialogue cut off does: with the error line,
+    // and where their answers are.
+    showError("Inndata tok slutt før endringene var lagret. Ingenting er lagret.");
     logAbandoned(log);
     return {1};
 }
@@ -108,7 +113,7 @@ RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError show
         say(menuCommands);
         put("Hva vil du gjøre?: ");
         std::string_view line;
-        if (!readLine(in, line)) return inputEndedAtMenu(log, quiz);
+        if (!readLine(in, line)) return inputEndedAtMenu(log, quiz, showError);
         MenuCommand command = readMenuCommand(line, quiz.questions.size());
         blank();
         switch (command.kind) {
@@ -122,7 +127,7 @@ RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError show
                     adding && command.first == 0 ? quiz.questions.size() + 1 : command.first;
                 quizSpm q;
                 Asked asked = askNewQuestion(in, at, q);
-                if (asked == Asked::stopped) return inputEndedAtMenu(log, quiz);
+                if (asked == Asked::stopped) return inputEndedAtMenu(log, quiz, showError);
                 if (asked == Asked::cancelled) break;
                 if (adding) {
                     quiz.questions.insert(quiz.questions.begin() + static_cast<long>(at - 1), q);
@@ -140,7 +145,7 @@ RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError show
                 std::string question = "Slette «";
                 question.append(shortened(quiz.questions[command.first - 1].theQ, 40));
                 YesNo sure = askYesNo(in, question.append("»? (j/n): "));
-                if (sure == YesNo::stopped) return inputEndedAtMenu(log, quiz);
+                if (sure == YesNo::stopped) return inputEndedAtMenu(log, quiz, showError);
                 if (sure == YesNo::no) break;
                 quiz.questions.erase(quiz.questions.begin() + static_cast<long>(command.first - 1));
                 logChange(log, quiz);
@@ -161,14 +166,14 @@ RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError show
             case MenuCommand::title: {
                 put("Hva skal quizen hete?: ");
                 std::string_view title;
-                if (!readLine(in, title)) return inputEndedAtMenu(log, quiz);
+                if (!readLine(in, title)) return inputEndedAtMenu(log, quiz, showError);
                 quiz.title = keepText(title);
                 logChange(log, quiz);
                 break;
             }
             case MenuCommand::save: {
                 YesNo replace = mayReplaceConfig(in, quiz);
-                if (replace == YesNo::stopped) return inputEndedAtMenu(log, quiz);
+                if (replace == YesNo::stopped) return inputEndedAtMenu(log, quiz, showError);
                 if (replace == YesNo::no) break;
                 putInStore(quiz);
                 SaveEnd saved = saveQuiz(in, showError, &log);
@@ -184,7 +189,7 @@ RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError show
                 if (quiz.changed) {
                     YesNo sure =
                         askYesNo(in, "Endringene er ikke lagret. Avslutte likevel? (j/n): ");
-                    if (sure == YesNo::stopped) return inputEndedAtMenu(log, quiz);
+                    if (sure == YesNo::stopped) return inputEndedAtMenu(log, quiz, showError);
                     if (sure == YesNo::no) break;
                 }
                 // Changes to a quiz that another file holds are given up with their log; a quiz
@@ -205,7 +210,7 @@ RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError show
     }
 }
 
-std::optional<RunEnd> openWholeQuiz(const RunStart& start, ShowError showError) {
+std::optional<RunEnd> openWholeQuiz(LineReader& in, const RunStart& start, ShowError showError) {
     LineReader file;
     file.fromFile = true;
     file.fileBytes = start.answerBytes;
@@ -220,31 +225,29 @@ std::optional<RunEnd> openWholeQuiz(const RunStart& start, ShowError showError) 
     quiz.title = quizTitle;
     for (const quizSpm& q : qStore)
         quiz.questions.push_back(q);
-    bool resumed = isUnfinishedLogName(start.answerFileName, files::namesIgnoreCase);
+    bool resumed = isUnfinishedLogName(start.answerFile, files::namesIgnoreCase);
     quiz.foundElsewhere = !resumed;
     std::string config;
     if (files::readWhole("config.js", config) == 0) quiz.configAtOpening = std::move(config);
     // An answer file beside the config.js of another quiz (an older svar.txt, the quiz changed
     // since): the author must know before a save replaces it.
-    if (quiz.configAtOpening && start.answerFileName != "config.js" &&
+    if (quiz.configAtOpening && start.answerFile != "config.js" &&
         *quiz.configAtOpening != renderedConfig()) {
         blank();
         put("config.js i denne mappen er ikke quizen i ");
-        put(start.answerFileName);
+        put(start.answerFile);
         say(": lagrer du, blir den erstattet.");
     }
     size_t left = linesLeft(file);
     if (!notes.empty() || left > 0) {
         blank();
-        showNotes(notes, left, start.answerFileName);
+        showNotes(notes, left, start.answerFile);
     }
 
-    LineReader in;
-    in.person = true;
     AnswerLog log;
     log.began = start.time;
     // A quiz resumed from an unfinished log is in no other file: that log goes only once the
     // quiz is in a new one, or saved (and never while another run writes it).
-    if (resumed) resumeFrom(log, start.answerFileName);
+    if (resumed) resumeFrom(log, start.answerFile);
     return editQuiz(in, log, quiz, showError);
 }

@@ -41,11 +41,11 @@ bool askText(LineReader& in, std::string_view prompt, Text& into) {
 void tellIfNoNumber(LineReader& in, std::string_view line, int64_t value,
                     std::string_view expected) {
     // A script's answers are read as ever, and nobody is told: no look at them either.
-    bool told = in.fromFile ? in.notes != nullptr : in.person;
+    bool told = in.fromFile ? in.notes != nullptr : in.console.person();
     if (!told || isNumber(line)) return;
     std::string read = std::string("her ventet jeg ").append(expected).append(" (lest som ");
     noteAnswer(in, line, read.append(decimal(value).view()).append(")"));
-    if (in.person && !in.fromFile) {
+    if (in.console.person() && !in.fromFile) {
         put("«");
         put(line);
         put("» er ikke et tall, og er lest som ");
@@ -130,7 +130,7 @@ bool askPicture(LineReader& in, quizSpm& q) {
         return false;
     }
     // The name is kept as typed: the picture may be put in the folder later.
-    if (in.person && !in.fromFile && !q.pic.empty() && !files::isFile(q.pic)) {
+    if (in.console.person() && !in.fromFile && !q.pic.empty() && !files::isFile(q.pic)) {
         put("Det finnes ingen fil som heter «");
         put(q.pic);
         say("» i denne mappen ennå.");

@@ -83,37 +83,25 @@ void showNotesAtConsole(LineReader& in) {
     put(prompt);
 }
 
-// Reads the answers from the file named on the command line, if there is one, and keeps every
-// answer for a person at a console.
+// Reads the answers from the file named on the command line, if there is one.
 void prepareReading(LineReader& in, const RunStart& start, std::vector<std::string>& notes) {
-    if (start.answerFile) {
+    if (start.hasAnswerFile()) {
         // The file is read from its start, its form (a mark, UTF-16) told by its own first bytes,
         // whatever an offer before it read from the console.
         in.begin = in.end = 0;
         in.sourceDone = false;
         in.form = InputForm::undecided;
         in.utf16 = Utf16Input{};
+        in.fromFile = true;
+        in.fileBytes = start.answerBytes;
+        in.fileName = start.answerFile;
     }
-    in.fromFile = start.answerFile;
-    in.fileBytes = start.answerBytes;
-    in.fileName = start.answerFileName;
-    in.thenConsole = start.answerFile && start.atConsole;
-    in.echo = start.answerFile && outputOnConsole();
-    in.person = start.atConsole && outputOnConsole();
-    if (in.thenConsole && in.person) {
+    if (in.fromFile && start.console.person()) {
         in.notes = &notes;
         in.atConsole = showNotesAtConsole;
         keepLineShown();
     }
-    in.dropCutLine = in.thenConsole && dropsCutLine(start);
-}
-
-// From the author's "j" on, for a person at a console.
-void beginLog(LineReader& in, AnswerLog& log, const RunStart& start, std::string_view yes) {
-    if (!start.atConsole) return;
-    startLog(log, start.time, yes);
-    in.log = &log;
-    if (start.answerFile) resumeFrom(log, start.answerFileName);
+    in.dropCutLine = in.fromFile && start.console.input && dropsCutLine(start);
 }
 
 // The banner, the warning and the consent. Only a plain "j" goes on; anything else, the end of
@@ -144,7 +132,7 @@ Replayed replayUnseen(LineReader& in) {
 }
 
 bool dropsCutLine(const RunStart& start) {
-    return isUnfinishedLogName(start.answerFileName, files::namesIgnoreCase) &&
+    return isUnfinishedLogName(start.answerFile, files::namesIgnoreCase) &&
            endsInsideLine(start.answerBytes);
 }
 
@@ -170,18 +158,19 @@ bool readQuizFrom(LineReader& in) {
 RunEnd runInterview(ShowError showError, const RunStart& given) {
     RunStart start = given;
     LineReader in;
-    if (!start.answerFile && start.atConsole && outputOnConsole()) {
+    in.console = start.console;
+    if (!start.hasAnswerFile() && start.console.person()) {
         Offered offered = offerToGoOn(in, start);
         if (offered == Offered::stopped) return {0, true};
         // What was typed after the answer that took a file answers nothing in it.
         if (offered == Offered::taken) dropTypedAhead(in);
     }
-    if (start.answerFile && start.atConsole && outputOnConsole()) {
-        if (std::optional<RunEnd> end = openWholeQuiz(start, showError)) return *end;
+    if (start.hasAnswerFile() && start.console.person()) {
+        if (std::optional<RunEnd> end = openWholeQuiz(in, start, showError)) return *end;
     }
-    if (start.answerFile && start.atConsole && dropsCutLine(start)) {
+    if (start.hasAnswerFile() && start.console.input && dropsCutLine(start)) {
         put("Den siste linjen i ");
-        put(start.answerFileName);
+        put(start.answerFile);
         say(" var ikke hel og er ikke brukt.");
     }
 
@@ -191,7 +180,12 @@ RunEnd runInterview(ShowError showError, const RunStart& given) {
 
     std::string_view answer;
     if (!askToBegin(in, answer)) return {0, true};
-    beginLog(in, log, start, answer);
+    // From the author's "j" on, a person's answers are kept as they are read.
+    if (start.console.input) {
+        startLog(log, start.time, answer);
+        in.log = &log;
+        if (start.hasAnswerFile()) resumeFrom(log, start.answerFile);
+    }
 
     try {
         if (std::optional<std::string_view> stopped = askTitleAndQuestions(in)) {
@@ -208,7 +202,7 @@ RunEnd runInterview(ShowError showError, const RunStart& given) {
     // Enter at the end) is typed, and is not part of it.
     stopLog(log);
     leaveAnswerFile(in);
-    if (saveQuiz(in, showError, start.atConsole ? &log : nullptr) != SaveEnd::saved) {
+    if (saveQuiz(in, showError, start.console.input ? &log : nullptr) != SaveEnd::saved) {
         logAbandoned(log);
         return {1};
     }

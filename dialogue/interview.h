@@ -6,6 +6,7 @@
 
 #include "console/clock.h"
 #include "console/lines.h"
+#include "console/streams.h"
 #include "dialogue/saving.h"
 
 // How a run ended. Why it failed, if it did, has been shown already (ShowError).
@@ -14,16 +15,16 @@ struct RunEnd {
     bool declined = false;  // the author said no at the first question
 };
 
-// How the run began: whether a person types at a console, and then when; whether the answers
-// come first from a file named on the command line, in whose folder the run now is.
+// How the run began: who reads and who types, and when a person began; the file whose answers
+// come first, if one was named on the command line (the run is now in its folder).
 struct RunStart {
-    bool atConsole = false;  // standard input is a console
-    LocalTime time{};
-    bool answerFile = false;
-    std::string answerFileName;  // its name in that folder
+    Console console;         // which standard streams are a console
+    LocalTime time{};        // read where a person types, for the answer log's name
+    std::string answerFile;  // the file's name in that folder; empty where there is none
     // What the reader takes from it: the file's bytes, or for a quiz file the answers that make
     // the quiz (dialogue/quiz_answers.h).
     std::string answerBytes;
+    bool hasAnswerFile() const { return !answerFile.empty(); }
 };
 
 // Holds the whole interview on the console, fills qStore and quizTitle, and saves the quiz files

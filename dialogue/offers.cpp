@@ -54,8 +54,7 @@ std::string described(const Unfinished& log) {
 }
 
 void take(RunStart& start, std::string name, std::string bytes) {
-    start.answerFile = true;
-    start.answerFileName = std::move(name);
+    start.answerFile = std::move(name);
     start.answerBytes = std::move(bytes);
 }
 

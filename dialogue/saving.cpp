@@ -20,16 +20,16 @@ void sayWaiting(std::string_view file) {
 }
 
 // The quiz files and, for a person at a console, svar.txt, in one turn of the folder's saves.
-std::optional<SaveFailure> saveInTurn(files::WaitNotice notice, AnswerLog* answersTo) {
-    std::optional<SaveFailure> failure = beginSaveTurn(notice);
+std::optional<SaveFailure> saveInTurn(const files::Watch& watch, AnswerLog* answersTo) {
+    std::optional<SaveFailure> failure = beginSaveTurn(watch.notice);
     if (failure) return failure;
     files::FollowingRename logRename;
     if (answersTo != nullptr) logRename = logRenameOnSave(*answersTo);
-    failure = saveToFile(notice, logRename.from.empty() ? nullptr : &logRename);
+    failure = saveToFile(watch, logRename.from.empty() ? nullptr : &logRename);
     // svar.txt gets the answers of the saved quiz, not the lines as typed, so that it is the
     // quiz's own clean copy, to keep, to edit or to give back to the program.
     if (!failure && answersTo != nullptr) {
-        logSaved(*answersTo, logRename, quizAnswers(quizTitle, qStore), notice);
+        logSaved(*answersTo, logRename, quizAnswers(quizTitle, qStore), watch);
     }
     endSaveTurn();
     return failure;
@@ -38,12 +38,13 @@ std::optional<SaveFailure> saveInTurn(files::WaitNotice notice, AnswerLog* answe
 }  // namespace
 
 SaveEnd saveQuiz(LineReader& in, ShowError showError, AnswerLog* answersTo) {
-    bool console = inputAndOutputOnConsole();
+    bool person = in.console.person();
+    files::Watch watch{person ? sayWaiting : nullptr, in.console.input};
     for (;;) {
-        std::optional<SaveFailure> failure = saveInTurn(console ? sayWaiting : nullptr, answersTo);
+        std::optional<SaveFailure> failure = saveInTurn(watch, answersTo);
         if (!failure) return SaveEnd::saved;
         showError(saveFailureText(*failure));
-        if (!console || failure->code == files::stopped) return SaveEnd::stopped;
+        if (!person || failure->code == files::stopped) return SaveEnd::stopped;
         // What was typed while the save worked or waited (an Enter pressed because nothing
         // seemed to happen) answers nothing: it is dropped before the question is shown.
         dropTypedAhead(in);
@@ -59,7 +60,7 @@ SaveEnd saveQuiz(LineReader& in, ShowError showError, AnswerLog* answersTo) {
 
 void sayFarewell(LineReader& in) {
     // Where the files went: a file given from another folder is saved in its folder.
-    if (inputAndOutputOnConsole()) {
+    if (in.console.person()) {
         put("Filene er lagret i mappen ");
         put(files::currentFolder());
         say(".");

@@ -2,10 +2,11 @@
 //
 // Input: byte 0 is the size of each read (0: all at once); byte 1 picks a file call that fails
 // (its low bits, 1 to 8: that call of the save; anything else: none) and, with its high bit,
-// a person at a console, who is offered a second try of a save that failed; the rest is standard
-// input. Whatever is typed, the dialogue must end without reading past the end of the input,
-// leave a store whose every record renders, and leave both files as they were or both replaced
-// whole, but for a picture list whose rename failed.
+// a person at a console, who is offered the quiz in config.js to change in the editor's menu,
+// and a second try of a save that failed; the rest is standard input. Whatever is typed, the
+// dialogue must end without reading past the end of the input, leave a store whose every record
+// renders, and leave both files as they were or both replaced whole, but for a picture list
+// whose rename failed; a person's svar.txt is written only with them, and holds their answers.
 
 #include <algorithm>
 #include <cstddef>
@@ -18,6 +19,7 @@
 #include "console/output.h"
 #include "console/streams_memory.h"
 #include "dialogue/interview.h"
+#include "dialogue/quiz_answers.h"
 #include "model/quiz.h"
 #include "output/files_memory.h"
 #include "output/render.h"
@@ -89,11 +91,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     memoryFiles() = {{"config.js", oldConfig}, {"bildeliste.txt", oldPictures}};
     failMemoryFileCall(failingCall);
     useMemoryInput(input, chunk);
-    useMemoryConsole(console);
     memoryOutput().clear();
     memoryErrors().clear();
 
-    RunEnd end = runInterview([](std::string_view text) { memoryErrors().append(text) += '\n'; });
+    RunStart start;
+    start.console = {console, console};
+    RunEnd end =
+        runInterview([](std::string_view text) { memoryErrors().append(text) += '\n'; }, start);
     flushOutput();
 
     FUZZ_CHECK(!memoryInputReadAfterEnd(), "no read after the input has ended");
@@ -115,10 +119,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const std::string& config = memoryFiles()["config.js"];
     const std::string& pictures = memoryFiles()["bildeliste.txt"];
-    FUZZ_CHECK(memoryFiles().size() == 2, "only config.js and bildeliste.txt are written");
     const std::string farewell = "Spørsmålene er lagret. Ha det bra.\nTrykk ENTER for å avslutte\n";
-    bool saved = end.status == 0 && !qStore.empty();
-    FUZZ_CHECK(memoryOutput().ends_with(farewell) == saved, "the farewell follows a saved quiz");
+    bool saved = memoryOutput().ends_with(farewell);
+    // A person may leave the editor's menu with the quiz of config.js unchanged in the store.
+    FUZZ_CHECK(console || saved == (end.status == 0 && !qStore.empty()),
+               "the farewell follows a saved quiz");
+    FUZZ_CHECK(!saved || end.status == 0, "a saved quiz ends the run with status 0");
+    auto answers = memoryFiles().find("svar.txt");
+    if (answers != memoryFiles().end()) {
+        FUZZ_CHECK(console && saved, "svar.txt is written only with a person's saved quiz");
+        FUZZ_CHECK(answers->second == quizAnswers(quizTitle, qStore),
+                   "svar.txt holds the answers of the saved quiz");
+    } else {
+        FUZZ_CHECK(!console || !saved ||
+                       memoryOutput().find("svar.txt kunne ikke skrives") != std::string::npos,
+                   "a person's saved quiz has its svar.txt, or the screen says why not");
+    }
+    FUZZ_CHECK(memoryFiles().size() == (answers == memoryFiles().end() ? 2 : 3),
+               "only config.js, bildeliste.txt and svar.txt are written");
     if (saved) {
         FUZZ_CHECK(config == expectedConfig(), "config.js holds the header and every line");
         FUZZ_CHECK(pictures == expectedPictures(), "bildeliste.txt has a line per question");
@@ -132,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(config == oldConfig && pictures == oldPictures,
                    "a run that saved nothing leaves both files as they were");
     }
-    if (end.status == 0 && qStore.empty()) {
+    if (!console && end.status == 0 && qStore.empty()) {
         FUZZ_CHECK(memoryOutput().ends_with("Fortsette? (j/n): "),
                    "a declined run ends right after the first question");
     }

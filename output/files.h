@@ -50,6 +50,14 @@ struct Replacement {
 // longer than a moment, with the file's name, while the save waits for it to be let go.
 using WaitNotice = void (*)(std::string_view name);
 
+// Who watches a save from a console, as the run found the console at its start.
+struct Watch {
+    WaitNotice notice = nullptr;  // null where nobody reads the screen
+    // Standard input is a console: Ctrl+C and Ctrl+Break during a save go on to the dialogue,
+    // which takes them as the end of its input, rather than end the program (Windows).
+    bool breaksEndInput = false;
+};
+
 // Waits for this run's turn to save in the current folder: two runs in one folder take turns
 // for a whole save (both quiz files and svar.txt), so that the three files are always of one
 // run. The turn is held without a new file in the folder (a lock on the folder on POSIX, a
@@ -64,7 +72,7 @@ void endTurn();
 // Opens a save of files in the current folder, before the first beginReplace: from here on an
 // ending event or signal abandons the save (see `stopped`). Removes what killed runs of this
 // program left in the folder: temporary files of its own naming whose process no longer runs.
-void beginSave(WaitNotice notice);
+void beginSave(const Watch& watch);
 
 // Closes the save, after commitReplaces or abandonReplace: ending events do what they did before.
 void endSave();

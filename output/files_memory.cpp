@@ -43,7 +43,7 @@ namespace files {
 
 const Code outOfMemory = 12;  // ENOMEM, as on Linux
 
-void beginSave(WaitNotice) {}
+void beginSave(const Watch&) {}
 void endSave() {}
 
 Code beginReplace(std::string_view name, Replacement& file) {

@@ -299,7 +299,7 @@ void syncFolderOf(const std::string& target) {
 
 }  // namespace
 
-void beginSave(WaitNotice) {
+void beginSave(const Watch&) {
     // No file here waits for another program: POSIX locks are advisory.
     watchEndings();
     removeLeftovers(".", {"config.js", "bildeliste.txt", "svar.txt"});

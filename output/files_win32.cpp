@@ -470,14 +470,11 @@ void dropKept(KeptOld& kept) {
 
 }  // namespace
 
-void beginSave(WaitNotice notice) {
-    waitNotice = notice;
+void beginSave(const Watch& watch) {
+    waitNotice = watch.notice;
     for (std::string& each : noticed)
         each.clear();
-    DWORD mode;
-    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-    breaksEndInput =
-        input != INVALID_HANDLE_VALUE && input != nullptr && GetConsoleMode(input, &mode);
+    breaksEndInput = watch.breaksEndInput;
     {
         HeldEndings held;
         stage = Stage::preparing;

@@ -80,9 +80,9 @@ void endSaveTurn() {
     files::endTurn();
 }
 
-files::Code saveText(std::string_view name, std::string_view bytes, files::WaitNotice notice) {
+files::Code saveText(std::string_view name, std::string_view bytes, const files::Watch& watch) {
     files::Replacement replacement;
-    files::beginSave(notice);
+    files::beginSave(watch);
     files::Code code = files::beginReplace(name, replacement);
     if (!code) code = files::writeReplace(replacement, bytes);
     if (!code) code = files::flushReplace(replacement);
@@ -93,10 +93,11 @@ files::Code saveText(std::string_view name, std::string_view bytes, files::WaitN
     return code;
 }
 
-std::optional<SaveFailure> saveToFile(files::WaitNotice notice, files::FollowingRename* following) {
+std::optional<SaveFailure> saveToFile(const files::Watch& watch,
+                                      files::FollowingRename* following) {
     files::Replacement replacements[fileCount];
     SaveFailure failure;
-    files::beginSave(notice);
+    files::beginSave(watch);
     try {
         saveAll(replacements, failure, following);
     } catch (const std::bad_alloc&) {

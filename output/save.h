@@ -24,10 +24,10 @@ struct SaveFailure {
 // old files then stay as they were, unless the old config.js could not be put back after the
 // picture list's rename failed (`split`), or the folder takes no new file and a file being
 // written in place failed part-way. `notice` is told of each file that another program holds
-// for a while (see files::WaitNotice); nullptr for none.
+// for a while (see files::Watch).
 // `following`, if any, is renamed right after the renames of the quiz files
 // (files::commitReplaces).
-std::optional<SaveFailure> saveToFile(files::WaitNotice notice = nullptr,
+std::optional<SaveFailure> saveToFile(const files::Watch& watch = {},
                                       files::FollowingRename* following = nullptr);
 
 // Waits for this run's turn to save in the folder (files::takeTurn), before saveToFile; the
@@ -37,4 +37,4 @@ void endSaveTurn();
 
 // Replaces the file `name` in the current folder with `bytes`, whole or not at all, as a file of
 // the quiz is replaced. Returns 0 or the code of the failure.
-files::Code saveText(std::string_view name, std::string_view bytes, files::WaitNotice notice);
+files::Code saveText(std::string_view name, std::string_view bytes, const files::Watch& watch);

@@ -4,6 +4,7 @@ plain start; a kill during a change; an answer file that opens with notes; a fil
 
 import copy
 import os
+import termios
 import time
 
 import console_log as log
@@ -346,3 +347,38 @@ def notes_at_handover(ctx):
         result = term.end()
         records = records_of(["s", "Q", "A", "B", ".", "r", "f", "0", "Bra", "Feil", "", "2"])
         expect(compare(result, None, 0, None, None, files_of(b"T", records), folder))
+
+
+@case("editor/input-ends-at-menu", linux_only=True)
+def ended_at_menu(ctx):
+    """The end of the input at the menu leaves a quiz unchanged in peace (status 0); with changes
+    not saved the run fails as a dialogue cut off does: the error line, status 1, and the log of
+    the changes left to go on from."""
+    for typed, status, menu in (([], 0, "3 spørsmål"), (["slett 1", "j"], 1, "2 spørsmål")):
+        with Folder() as folder:
+            opened(folder)
+            before = folder.snapshot()
+            term = Terminal(ctx, folder.path, ["config.js"])
+            # Lines as a terminal gathers them, so that Ctrl+D at the start of one is the end.
+            attrs = termios.tcgetattr(term.master)
+            attrs[3] |= termios.ICANON
+            termios.tcsetattr(term.master, termios.TCSANOW, attrs)
+            term.type(lines(*typed))
+            term.wait_for_text(f"«Geografi på Ærø», {menu}".encode())
+            term.wait_for_text(MENU)
+            time.sleep(0.2)
+            term.type(b"\x04")
+            result = term.end()
+            error = ("Inndata tok slutt før endringene var lagret. Ingenting er lagret."
+                     if status else None)
+            expect(compare(result, None, status, error, before, None,
+                           None if status else folder), str(typed))
+            now = folder.snapshot()
+            if any(now[name] != before[name] for name in before):
+                raise Failure(f"{typed}: the quiz files changed")
+            left = log.unfinished_in(folder.path)
+            if bool(left) != bool(status):
+                raise Failure(f"{typed}: unfinished logs left: {left}")
+            if status and f"Svarene så langt ligger i {left[0]}.".encode() not in result.stdout:
+                raise Failure(f"{typed}: the screen does not name the log:\n"
+                              + result.stdout.decode(errors="replace")[-1000:])
