@@ -13,7 +13,7 @@
 
 // What has gathered since the last flush. It goes out when it is full, so the output of a long
 // scripted run is written in pieces of this size and not one prompt at a time. The count stands
-// in front, beside the first bytes: a short run touches one page of the buffer, not two.
+// in front, beside the first bytes, so that a short run's output lies next to it in memory.
 struct PendingOutput {
     size_t used = 0;
     char bytes[64 * 1024];

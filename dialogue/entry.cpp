@@ -35,12 +35,12 @@ bool askText(LineReader& in, std::string_view prompt, Text& into) {
     return readText(in, into);
 }
 
-// A line read as the number `value` that is no number is read so all the same, as ever; a
-// person at the console is told at once, and a replayed file's note names the line, for
+// A line read as the number `value` that is no number is read so all the same, and the answer
+// stands; a person at the console is told at once, and a replayed file's note names the line, for
 // `expected` (e.g. "poeng for «Oslo»").
 void tellIfNoNumber(LineReader& in, std::string_view line, int64_t value,
                     std::string_view expected) {
-    // A script's answers are read as ever, and nobody is told: no look at them either.
+    // A script's answers are read without a word to anybody: no look at them either.
     bool told = in.fromFile ? in.notes != nullptr : in.console.person();
     if (!told || isNumber(line)) return;
     std::string read = std::string("her ventet jeg ").append(expected).append(" (lest som ");

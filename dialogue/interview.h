@@ -34,8 +34,8 @@ struct RunStart {
 RunEnd runInterview(ShowError showError, const RunStart& given = {});
 
 // Whether the answers of `start` are an unfinished log that a run cut off in the middle of a
-// write: it goes on without the part of a line that it ends in. Any other answer file is read as
-// always, its last line an answer with or without its line end.
+// write: it goes on without the part of a line that it ends in. In any other answer file the last
+// line is an answer, with or without its line end.
 bool dropsCutLine(const RunStart& start);
 
 // Shows what in `file` did not fit where it was read (the notes of LineReader), and how many

@@ -7,7 +7,7 @@
 #include "dialogue/interview.h"
 
 enum class Offered {
-    nothing,  // nothing taken: the banner and the interview, as always
+    nothing,  // nothing taken: the banner and the interview follow
     taken,    // `start` now names the file to go on with, as if it had been given by name
     stopped,  // the input ended at an offer
 };

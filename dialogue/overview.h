@@ -1,5 +1,5 @@
 // What the quiz editor shows and reads: the overview of a quiz, one question in full, and the
-// commands typed at its menu. Pure functions, so that tests compare their text directly.
+// commands typed at its menu. Pure functions: each gives its text, and the editor shows it.
 #pragma once
 
 #include <cstddef>

@@ -41,14 +41,9 @@ ScriptValue flags(std::span<const bool> items) {
 std::vector<ScriptValue> expectedArguments(const quizSpm& q) {
     if (q.qType == "t") {
         FUZZ_CHECK(!q.points.empty(), "a text answer has its points");
-        return {text(q.theQ),
-                texts({}),
-                text("text"),
-                texts(q.alts),
-                integers(q.points.first(1)),
-                text(q.rKomm),
-                text(q.fKomm),
-                text(q.pic)};
+        return {
+            text(q.theQ),  texts({}),     text("text"), texts(q.alts), integers(q.points.first(1)),
+            text(q.rKomm), text(q.fKomm), text(q.pic)};
     }
     bool single = q.qType == "s";
     std::vector<ScriptValue> arguments{text(q.theQ),

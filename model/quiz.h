@@ -102,7 +102,7 @@ List<Text> keepList(List<Text> items);
 List<bool> keepList(List<bool> items);
 List<int64_t> keepList(List<int64_t> items);
 
-// Empties the store and the title and frees the memory behind them; texts and lists kept before
-// are no longer valid. A run of the program never needs this; tests and fuzzing that author many
-// quizzes in one process do.
+// Empties the store and the title and frees the memory behind them; texts and lists kept so far
+// are then invalid. A quiz read only to be looked at (an offer, a file that makes no whole quiz
+// for the editor) leaves nothing behind for the quiz that the author goes on with.
 void resetQuiz();

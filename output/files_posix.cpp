@@ -256,7 +256,7 @@ bool putBack(const Replacement& first, KeptOld& kept) {
 
 // Gives the old file of `file` a second name, hidden beside it, so that it can be put back if a
 // later rename fails. Not kept when the system has no second names for it (a memory stick's
-// FAT): the save then goes on as before, with the split named if it comes.
+// FAT): the save then goes on without it, and a split that comes is named.
 KeptOld keepOld(const Replacement& file) {
     KeptOld kept;
     try {
