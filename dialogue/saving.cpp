@@ -20,8 +20,8 @@ void sayWaiting(std::string_view file) {
 }
 
 // The quiz files and, for a person at a console, svar.txt, in one turn of the folder's saves.
-std::optional<SaveFailure> saveInTurn(const files::Watch& watch, AnswerLog* answersTo) {
-    std::optional<SaveFailure> failure = beginSaveTurn(watch.notice);
+std::optional<files::Failure> saveInTurn(const files::Watch& watch, AnswerLog* answersTo) {
+    std::optional<files::Failure> failure = beginSaveTurn(watch.notice);
     if (failure) return failure;
     files::FollowingRename logRename;
     if (answersTo != nullptr) logRename = logRenameOnSave(*answersTo);
@@ -41,7 +41,7 @@ SaveEnd saveQuiz(LineReader& in, ShowError showError, AnswerLog* answersTo) {
     bool person = in.console.person();
     files::Watch watch{person ? sayWaiting : nullptr, in.console.input};
     for (;;) {
-        std::optional<SaveFailure> failure = saveInTurn(watch, answersTo);
+        std::optional<files::Failure> failure = saveInTurn(watch, answersTo);
         if (!failure) return SaveEnd::saved;
         showError(saveFailureText(*failure));
         if (!person || failure->code == files::stopped) return SaveEnd::stopped;
@@ -69,7 +69,7 @@ void sayFarewell(LineReader& in) {
     waitForEnter(&in);
 }
 
-std::string saveFailureText(const SaveFailure& failure) {
+std::string saveFailureText(const files::Failure& failure) {
     if (failure.code == files::stopped) {
         return "Lagringen ble avbrutt. Ingenting er lagret: config.js og bildeliste.txt er som "
                "før.";

@@ -31,7 +31,7 @@ void sayFarewell(LineReader& in);
 
 // The error line of a save that failed: "<operation> <file>: <reason>", and the words that say
 // that the pair is split; or that Ctrl+C broke the save off.
-std::string saveFailureText(const SaveFailure& failure);
+std::string saveFailureText(const files::Failure& failure);
 
 // The last line of a run that waits for Enter before it ends.
 constexpr std::string_view pressEnter = "Trykk ENTER for å avslutte\n";

@@ -36,7 +36,8 @@ extern const Code outOfMemory;
 
 // One file being replaced. Its fields belong to the platform's implementation.
 struct Replacement {
-    std::string target;  // the file that is replaced: the name given, or where its link points
+    std::string_view name;  // the name given to beginReplace
+    std::string target;     // the file that is replaced: the name given, or where its link points
     intptr_t handle = -1;
     // Written directly under its own name, with no temporary file to rename: a device or pipe,
     // or, as a last resort, a file in a folder that takes no new file.
@@ -97,10 +98,17 @@ Code writeAll(intptr_t handle, std::string_view bytes);
 // so that no other program can take it and hold up either).
 Code flushReplace(Replacement& file);
 
-// How commitReplaces ended when it did not rename every file into place.
-struct CommitFailure {
-    size_t file = 0;     // the file whose rename (or check before the renames) failed
-    bool split = false;  // the files before it are new, and could not be put back to their old
+// Why a save of files failed: the one fact that the error line, the second try and the words
+// after it are made from (the dialogue words it).
+struct Failure {
+    std::string_view operation;  // "open" or "write", as the error line says it
+    std::string_view file;       // the name that the file was begun under (beginReplace)
+    // The system's code, isDirectory, outOfMemory, or stopped (nothing to try again); 0 when
+    // nothing failed.
+    Code code = 0;
+    // The files before `file` are new, and could not be put back to their old: a pair that
+    // does not belong together.
+    bool split = false;
 };
 
 // A file renamed at once after the last rename of a commit, in the same breath: the answer log
@@ -117,13 +125,12 @@ struct FollowingRename {
 // be replaced fails the save before any rename. The first target's old file is kept reachable
 // under a temporary name until the last rename is done: if a later rename fails, it is put
 // back, so that every file is old again. A signal or console event that would end the program
-// waits until that is done. Returns 0, or the code of the failure, with `failed` saying which
-// file and whether the files before it stayed new (the put-back failed too). The temporary
+// waits until that is done. Returns the failure, if any: a "write" of the file whose rename
+// failed, split when the files before it stayed new (the put-back failed too). The temporary
 // files still there are for abandonReplace. Once the renames have gone through, nothing later
 // is reported as a failure: a folder that cannot be flushed is left as it is.
 // `following`, if any, is renamed right after the last rename, before anything else is done.
-Code commitReplaces(std::span<Replacement> files, CommitFailure& failed,
-                    FollowingRename* following = nullptr);
+Failure commitReplaces(std::span<Replacement> files, FollowingRename* following = nullptr);
 
 // After a failure: closes and removes the temporary file, if there still is one; the target is
 // untouched. Does nothing for a replacement that was never begun or is done.

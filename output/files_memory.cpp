@@ -47,6 +47,7 @@ void beginSave(const Watch&) {}
 void endSave() {}
 
 Code beginReplace(std::string_view name, Replacement& file) {
+    file.name = name;
     if (injectedFailure()) return memoryFileFailure;
     file.target.assign(name);
     file.handle = nextHandle++;
@@ -71,8 +72,7 @@ Code flushReplace(Replacement&) {
     return 0;
 }
 
-Code commitReplaces(std::span<Replacement> files, CommitFailure& failed,
-                    FollowingRename* following) {
+Failure commitReplaces(std::span<Replacement> files, FollowingRename* following) {
     // The old files, kept until every rename has gone through, as the real layers keep them.
     std::map<std::string, std::optional<std::string>> kept;
     for (size_t i = 0; i < files.size(); ++i) {
@@ -87,8 +87,7 @@ Code commitReplaces(std::span<Replacement> files, CommitFailure& failed,
                     folder.erase(name);  // it had none: neither has it now
                 }
             }
-            failed = {i, split};
-            return memoryFileFailure;
+            return {"write", file.name, memoryFileFailure, split};
         }
         auto old = folder.find(file.target);
         kept[file.target] = old == folder.end() ? std::nullopt : std::optional(old->second);
@@ -98,7 +97,7 @@ Code commitReplaces(std::span<Replacement> files, CommitFailure& failed,
         file.handle = -1;
     }
     if (following != nullptr) following->done = renameOver(following->from, following->to) == 0;
-    return 0;
+    return {};
 }
 
 void abandonReplace(Replacement& file) {

@@ -310,6 +310,7 @@ void endSave() {
 }
 
 Code beginReplace(std::string_view name, Replacement& file) {
+    file.name = name;
     if (Code code = followLinks(name, file.target)) return code;
     // A file replaced through a link has its temporary files beside the link's target, and
     // there a killed run left them.
@@ -370,38 +371,36 @@ Code flushReplace(Replacement& file) {
     return 0;
 }
 
-Code commitReplaces(std::span<Replacement> files, CommitFailure& failed,
-                    FollowingRename* following) {
+Failure commitReplaces(std::span<Replacement> files, FollowingRename* following) {
     {
         // A rename over a file needs nothing of it that the check before writing did not see:
         // another program's open file is replaced all the same.
         HeldEndings held;
         KeptOld kept;
         if (files.size() > 1 && !files[0].direct) kept = keepOld(files[0]);
-        Code code = 0;
+        Failure failed;
         for (size_t i = 0; i < files.size(); ++i) {
             Replacement& file = files[i];
             if (file.direct) continue;
             if (rename(recordOf(recorded, &file)->name, file.target.c_str()) != 0) {
-                code = errno;
-                failed = {i, i > 0 && !putBack(files[0], kept)};
+                failed = {"write", file.name, errno, i > 0 && !putBack(files[0], kept)};
                 break;
             }
             forgetTemp(recorded, &file);
         }
-        if (!code && following != nullptr) {
+        if (!failed.code && following != nullptr) {
             following->done = rename(following->from.c_str(), following->to.c_str()) == 0;
         }
         if (!kept.name.empty()) unlink(kept.name.c_str());
         forgetTemp(recorded, &keptOldFile);
-        if (code) return code;
+        if (failed.code) return failed;
     }
     // After the renames, and with the ending signals let through again: a flush that takes long
     // keeps nobody from stopping the program, and the files are in place whatever it does.
     for (const Replacement& file : files) {
         if (!file.direct) syncFolderOf(file.target);
     }
-    return 0;
+    return {};
 }
 
 void abandonReplace(Replacement& file) {

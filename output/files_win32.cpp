@@ -500,6 +500,7 @@ void endSave() {
 }
 
 Code beginReplace(std::string_view name, Replacement& file) {
+    file.name = name;
     if (stopRequested()) return stopped;
     file.target.assign(name);
     bool exists = false;
@@ -547,38 +548,34 @@ Code flushReplace(Replacement& file) {
     return 0;
 }
 
-Code commitReplaces(std::span<Replacement> files, CommitFailure& failed,
-                    FollowingRename* following) {
+Failure commitReplaces(std::span<Replacement> files, FollowingRename* following) {
     // Before the renames, and with the events let through: a file that will not be replaced
     // leaves every file old, and Ctrl+C while it waits abandons the save.
-    for (size_t i = 0; i < files.size(); ++i) {
-        if (Code code = checkReplaceable(files[i])) {
-            failed = {i, false};
-            return code;
-        }
+    for (Replacement& file : files) {
+        if (Code code = checkReplaceable(file)) return {"write", file.name, code};
     }
     HeldEndings held;
-    if (stage == Stage::stopped) return stopped;
+    if (stage == Stage::stopped) return {"write", files[0].name, stopped};
     KeptOld kept;
     if (files.size() > 1 && !files[0].direct) kept = keepOld(files[0]);
-    Code code = 0;
+    Failure failed;
     for (size_t i = 0; i < files.size(); ++i) {
         Replacement& file = files[i];
         if (file.direct) continue;
         const wchar_t* temp = recordOf(recorded, &file)->name;
         std::wstring target = toWide(file.target);
         // Hidden while it was being written, it now takes the marks that the file is to have.
-        code = SetFileAttributesW(temp, file.attributes) ? 0 : GetLastError();
+        Code code = SetFileAttributesW(temp, file.attributes) ? 0 : GetLastError();
         if (!code) code = moveOverWaiting(temp, target.c_str());
         if (code) {
-            failed = {i, i > 0 && !putBack(files[0], kept)};
+            failed = {"write", file.name, code, i > 0 && !putBack(files[0], kept)};
             break;
         }
         CloseHandle(handleOf(file.handle));
         file.handle = -1;
         forgetTemp(recorded, &file);
     }
-    if (!code && following != nullptr) {
+    if (!failed.code && following != nullptr) {
         following->done = MoveFileExW(toWide(following->from).c_str(),
                                       toWide(following->to).c_str(), MOVEFILE_REPLACE_EXISTING);
     }
@@ -586,8 +583,8 @@ Code commitReplaces(std::span<Replacement> files, CommitFailure& failed,
     forgetTemp(recorded, &keptOldFile);
     // Once both are in place, an event that waited goes on as if no save had been under way.
     // After a failure the temporary files that are left are still the handler's to remove.
-    if (!code) stage = Stage::idle;
-    return code;
+    if (!failed.code) stage = Stage::idle;
+    return failed;
 }
 
 void abandonReplace(Replacement& file) {

@@ -45,7 +45,7 @@ files::Code writeWhole(files::Replacement& file, QuizFile which) {
 // written as soon as it exists, and closed before the next file is opened. On a failure,
 // `failure` says where; memory that runs out is thrown on, with `failure` saying what was being
 // done.
-void saveAll(files::Replacement (&replacements)[fileCount], SaveFailure& failure,
+void saveAll(files::Replacement (&replacements)[fileCount], files::Failure& failure,
              files::FollowingRename* following) {
     for (size_t i = 0; i < fileCount; ++i) {
         failure = {"open", nameOf(quizFiles[i])};
@@ -61,19 +61,15 @@ void saveAll(files::Replacement (&replacements)[fileCount], SaveFailure& failure
     }
     // A rename that fails names its file; unless the old files could not be put back, all are
     // old again.
-    files::CommitFailure commit;
-    failure = {"write", nameOf(quizFiles[0])};
-    failure.code = files::commitReplaces(replacements, commit, following);
-    failure.file = nameOf(quizFiles[commit.file]);
-    failure.split = commit.split;
+    failure = files::commitReplaces(replacements, following);
 }
 
 }  // namespace
 
-std::optional<SaveFailure> beginSaveTurn(files::WaitNotice notice) {
+std::optional<files::Failure> beginSaveTurn(files::WaitNotice notice) {
     files::Code code = files::takeTurn(notice);
     if (!code) return std::nullopt;
-    return SaveFailure{"write", nameOf(QuizFile::config), code};
+    return files::Failure{"write", nameOf(QuizFile::config), code};
 }
 
 void endSaveTurn() {
@@ -86,17 +82,16 @@ files::Code saveText(std::string_view name, std::string_view bytes, const files:
     files::Code code = files::beginReplace(name, replacement);
     if (!code) code = files::writeReplace(replacement, bytes);
     if (!code) code = files::flushReplace(replacement);
-    files::CommitFailure failure;
-    if (!code) code = files::commitReplaces({&replacement, 1}, failure);
+    if (!code) code = files::commitReplaces({&replacement, 1}).code;
     if (code) files::abandonReplace(replacement);
     files::endSave();
     return code;
 }
 
-std::optional<SaveFailure> saveToFile(const files::Watch& watch,
-                                      files::FollowingRename* following) {
+std::optional<files::Failure> saveToFile(const files::Watch& watch,
+                                         files::FollowingRename* following) {
     files::Replacement replacements[fileCount];
-    SaveFailure failure;
+    files::Failure failure;
     files::beginSave(watch);
     try {
         saveAll(replacements, failure, following);

@@ -7,17 +7,6 @@
 
 #include "output/files.h"
 
-// Why the quiz was not saved: the one fact that the error line, the second try and the words
-// after it are made from (the dialogue words it).
-struct SaveFailure {
-    std::string_view operation;  // "open" or "write", as the error line says it
-    std::string_view file;       // "config.js" or "bildeliste.txt"
-    // The system's code, files::isDirectory, files::outOfMemory, or files::stopped when Ctrl+C
-    // or Ctrl+Break broke the save off (nothing to try again).
-    files::Code code = 0;
-    bool split = false;  // config.js is the new one, bildeliste.txt the old one
-};
-
 // Saves both quiz files: writes config.js and bildeliste.txt from quizTitle and qStore, each
 // beside its old file, and only then puts both in place, one right after the other, so that the
 // picture list always belongs to the questions. Returns why if they could not be saved: both
@@ -27,12 +16,12 @@ struct SaveFailure {
 // for a while (see files::Watch).
 // `following`, if any, is renamed right after the renames of the quiz files
 // (files::commitReplaces).
-std::optional<SaveFailure> saveToFile(const files::Watch& watch = {},
-                                      files::FollowingRename* following = nullptr);
+std::optional<files::Failure> saveToFile(const files::Watch& watch = {},
+                                         files::FollowingRename* following = nullptr);
 
 // Waits for this run's turn to save in the folder (files::takeTurn), before saveToFile; the
 // turn lasts until endSaveTurn, after svar.txt too. Returns why not: config.js is held.
-std::optional<SaveFailure> beginSaveTurn(files::WaitNotice notice);
+std::optional<files::Failure> beginSaveTurn(files::WaitNotice notice);
 void endSaveTurn();
 
 // Replaces the file `name` in the current folder with `bytes`, whole or not at all, as a file of

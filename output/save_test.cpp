@@ -80,7 +80,7 @@ TEST(Save, BothFilesOrNeither) {
         failMemoryFileCall(c.failingCall);
         failMemoryPutBack(c.putBackFails);
 
-        std::optional<SaveFailure> failure = saveToFile();
+        std::optional<files::Failure> failure = saveToFile();
 
         EXPECT_EQ(memoryReplacementsOpen(), 0u) << "every temporary file is finished or removed";
         EXPECT_EQ(memoryFiles().size(), 2u) << "no other file is left in the folder";

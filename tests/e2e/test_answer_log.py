@@ -10,6 +10,7 @@ import select
 import shutil
 import signal
 import subprocess
+import termios
 import time
 import tty
 
@@ -55,9 +56,15 @@ TIMEOUT = 20
 class Terminal:
     """The program on a pseudo-terminal in raw mode: no echo, no translation either way."""
 
-    def __init__(self, ctx, cwd, args=(), stdin_terminal=True, launch=None):
+    def __init__(self, ctx, cwd, args=(), stdin_terminal=True, launch=None, lines=False):
+        """`lines`: the terminal gathers typed lines (canonical mode), so that Ctrl+D at the
+        start of one ends the input."""
         self.master, slave = pty.openpty()
         tty.setraw(slave)
+        if lines:
+            attrs = termios.tcgetattr(slave)
+            attrs[3] |= termios.ICANON
+            termios.tcsetattr(slave, termios.TCSANOW, attrs)
         self.proc = subprocess.Popen(command(ctx, launch) + list(args), cwd=cwd,
                                      stdin=slave if stdin_terminal else subprocess.DEVNULL,
                                      stdout=slave, stderr=subprocess.PIPE, close_fds=True)

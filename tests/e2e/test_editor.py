@@ -4,7 +4,6 @@ plain start; a kill during a change; an answer file that opens with notes; a fil
 
 import copy
 import os
-import termios
 import time
 
 import console_log as log
@@ -354,20 +353,12 @@ def ended_at_menu(ctx):
     """The end of the input at the menu leaves a quiz unchanged in peace (status 0); with changes
     not saved the run fails as a dialogue cut off does: the error line, status 1, and the log of
     the changes left to go on from."""
-    for typed, status, menu in (([], 0, "3 spørsmål"), (["slett 1", "j"], 1, "2 spørsmål")):
+    for typed, status in (([], 0), (["slett 1", "j"], 1)):
         with Folder() as folder:
             opened(folder)
             before = folder.snapshot()
-            term = Terminal(ctx, folder.path, ["config.js"])
-            # Lines as a terminal gathers them, so that Ctrl+D at the start of one is the end.
-            attrs = termios.tcgetattr(term.master)
-            attrs[3] |= termios.ICANON
-            termios.tcsetattr(term.master, termios.TCSANOW, attrs)
-            term.type(lines(*typed))
-            term.wait_for_text(f"«Geografi på Ærø», {menu}".encode())
-            term.wait_for_text(MENU)
-            time.sleep(0.2)
-            term.type(b"\x04")
+            term = Terminal(ctx, folder.path, ["config.js"], lines=True)
+            term.type(lines(*typed) + b"\x04")
             result = term.end()
             error = ("Inndata tok slutt før endringene var lagret. Ingenting er lagret."
                      if status else None)
