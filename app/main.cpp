@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
     }
     RunEnd end = runInterview(showErrorLine, start);
     flushOutput();
-    // A run that ends early (the input stopped, a file could not be saved) would otherwise close
+    // A run that ends early (the input ended, a file could not be saved) would otherwise close
     // a double-clicked window before the author has read why. An author who declined at the
     // first question chose to leave, and a finished run has waited for Enter already; but an
     // author who dropped a file on the program has chosen nothing yet, and sees what the file did.

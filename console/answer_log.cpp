@@ -110,8 +110,8 @@ void startLog(AnswerLog& log, const LocalTime& start, std::string_view firstLine
         log.name.clear();
         return;
     }
-    log.keeping = true;
-    keepAnswer(log, firstLine);
+    log.logging = true;
+    logAnswer(log, firstLine);
 }
 
 void rewriteLog(AnswerLog& log, std::string_view answers) {
@@ -140,7 +140,7 @@ void dropLog(AnswerLog& log) {
     files::closeFile(log.handle);
     if (!log.name.empty()) files::removeFile(log.name);
     log.name.clear();
-    log.keeping = false;
+    log.logging = false;
 }
 
 void resumeFrom(AnswerLog& log, std::string_view answerFile) {
@@ -151,15 +151,15 @@ void resumeFrom(AnswerLog& log, std::string_view answerFile) {
 }
 
 void answerFileDone(AnswerLog& log) {
-    if (log.resumed.empty() || !log.keeping) return;
+    if (log.resumed.empty() || !log.logging) return;
     // Until its lines are on the disk in this log, the resumed log is their only copy there.
     if (files::syncFile(log.handle)) return;
     files::removeFile(log.resumed);
     log.resumed.clear();
 }
 
-void keepAnswer(AnswerLog& log, std::string_view line) {
-    if (!log.keeping) return;
+void logAnswer(AnswerLog& log, std::string_view line) {
+    if (!log.logging) return;
     std::string bytes;
     appendAnswerLine(bytes, line);
     if (files::Code code = files::writeAll(log.handle, bytes)) {
@@ -168,7 +168,7 @@ void keepAnswer(AnswerLog& log, std::string_view line) {
         files::cutBack(log.handle, log.length);
         notKept(files::failureText("write", log.name, code));
         files::closeFile(log.handle);
-        log.keeping = false;
+        log.logging = false;
         // What it holds is the start of the answers, but no more than that: it is not named
         // as their place.
         log.name.clear();
@@ -178,13 +178,13 @@ void keepAnswer(AnswerLog& log, std::string_view line) {
     ++log.lines;
 }
 
-void stopLog(AnswerLog& log) {
-    if (!log.keeping) return;
+void completeLog(AnswerLog& log) {
+    if (!log.logging) return;
     // svar.txt is to replace the previous one only with answers that are on the disk; and the
     // quiz's last line may have come from the resumed log, which goes once they are.
     answerFileDone(log);
     if (log.resumed.empty()) files::syncFile(log.handle);
-    log.keeping = false;
+    log.logging = false;
 }
 
 files::FollowingRename logRenameOnSave(AnswerLog& log) {
@@ -193,8 +193,8 @@ files::FollowingRename logRenameOnSave(AnswerLog& log) {
     return {log.name, savedQuizLogName(log.name)};
 }
 
-void logSaved(AnswerLog& log, const files::FollowingRename& renamed, std::string_view answers,
-              const files::Watch& watch) {
+void endLogSaved(AnswerLog& log, const files::FollowingRename& renamed, std::string_view answers,
+                 const files::Watch& watch) {
     if (renamed.done) log.name = renamed.to;
     if (files::Code code = saveText(savedLogName, answers, watch)) {
         if (!log.name.empty()) {
@@ -216,8 +216,8 @@ void logSaved(AnswerLog& log, const files::FollowingRename& renamed, std::string
     say(".");
 }
 
-void logAbandoned(AnswerLog& log) {
-    // The consent and the title alone are no quiz to go on with: such a log is not kept.
+void endLogUnfinished(AnswerLog& log) {
+    // The consent and the title alone are no quiz to go on with: such a log is removed.
     if (log.lines <= 2) {
         dropLog(log);
         return;

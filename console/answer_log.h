@@ -1,5 +1,5 @@
-// The answer log: every line that the dialogue reads while a person types at a console, kept in
-// a file in the quiz's folder the moment it is read, so that a closed window, Ctrl+C, a crash or
+// The answer log: every line that the dialogue reads while a person types at a console, written
+// to a file in the quiz's folder the moment it is read, so that a closed window, Ctrl+C, a crash or
 // a kill loses nothing that was typed.
 //
 // While the run lasts the log is svar-uferdig-YYYY-MM-DD-HHMM.txt, after the local time when it
@@ -29,7 +29,7 @@ constexpr std::string_view savedLogName = "svar.txt";
 struct AnswerLog {
     intptr_t handle = -1;  // open, and so held, from its creation to the end of the run
     std::string name;      // the unfinished log, from its creation on; empty if there is none
-    bool keeping = false;  // lines read go to it
+    bool logging = false;  // lines read go to it
     uint64_t length = 0;   // the bytes of the whole lines written to it
     size_t lines = 0;      // ... and how many lines they are
     // The unfinished log of an earlier run that this run's answer file was: once its lines are
@@ -59,11 +59,11 @@ std::vector<std::string> unfinishedNewestFirst(const std::vector<files::Found>& 
 // log that no other run is writing, it is the one that this log takes over.
 void resumeFrom(AnswerLog& log, std::string_view answerFile);
 
-// The answer file has been read to its end, every line of it kept: once that is on the disk, the
+// The answer file has been read to its end, every line of it logged: once that is on the disk, the
 // log that it was (resumeFrom) is removed, so that one unfinished log stands for the quiz.
 void answerFileDone(AnswerLog& log);
 
-// Creates the log under the first free name for `start` and keeps `firstLine` in it, the "j"
+// Creates the log under the first free name for `start` and logs `firstLine` in it, the "j"
 // that began the quiz. If no log can be created, one line on standard output says so.
 void startLog(AnswerLog& log, const LocalTime& start, std::string_view firstLine);
 
@@ -76,14 +76,14 @@ void rewriteLog(AnswerLog& log, std::string_view answers);
 // Closes and removes the log: the changes that it holds are given up.
 void dropLog(AnswerLog& log);
 
-// Keeps one more line, if the log is being kept. If it cannot be written, one line says so and
+// Logs one more line, while the log is logging. If it cannot be written, one line says so and
 // the log is given up.
-void keepAnswer(AnswerLog& log, std::string_view line);
+void logAnswer(AnswerLog& log, std::string_view line);
 
-// No more lines are kept (the answers after the quiz's last "n" are not part of it); the log is
-// sent to the disk, and stays open (held) until logSaved or logAbandoned. Its lines are all in it
-// now, so a log that it resumed goes (answerFileDone).
-void stopLog(AnswerLog& log);
+// No more lines are logged (the answers after the quiz's last "n" are not part of it); the log is
+// sent to the disk, and stays open (held) until endLogSaved or endLogUnfinished. Its lines are all
+// in it now, so a log that it resumed goes (answerFileDone).
+void completeLog(AnswerLog& log);
 
 // Before the save of a person's quiz: the log is closed (Windows renames no file that is held
 // open), and the rename that gives it a saved quiz's name (savedQuizLogName) is returned, to
@@ -96,9 +96,9 @@ files::FollowingRename logRenameOnSave(AnswerLog& log);
 // run resumed are removed; the screen says where the answers are. If svar.txt cannot be
 // written, the answers stay in the (renamed) log, and the line says so.
 // `watch`'s notice is told of a svar.txt that another program holds for a while.
-void logSaved(AnswerLog& log, const files::FollowingRename& renamed, std::string_view answers,
-              const files::Watch& watch);
+void endLogSaved(AnswerLog& log, const files::FollowingRename& renamed, std::string_view answers,
+                 const files::Watch& watch);
 
 // After a run that ended without saving: closes the log and says which file holds its answers;
 // a log that holds no more than the consent and the title is removed instead.
-void logAbandoned(AnswerLog& log);
+void endLogUnfinished(AnswerLog& log);

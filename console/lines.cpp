@@ -199,7 +199,7 @@ void handOut(LineReader& in, std::string_view line) {
         put(line);
         put("\n");
     }
-    if (in.log != nullptr) keepAnswer(*in.log, line);
+    if (in.log != nullptr) logAnswer(*in.log, line);
 }
 
 }  // namespace
@@ -214,7 +214,7 @@ bool leaveAnswerFile(LineReader& in) {
     // The reader starts afresh on standard input, a console.
     in.begin = in.end = 0;
     in.sourceDone = false;
-    in.stop = InputStop::reading;
+    in.endedBy = InputEnd::none;
     in.form = InputForm::undecided;
     in.utf16 = Utf16Input{};
     return true;
@@ -227,7 +227,7 @@ void dropTypedAhead(LineReader& in) {
 }
 
 bool readLine(LineReader& in, std::string_view& line) {
-    while (in.stop == InputStop::reading) {
+    while (in.endedBy == InputEnd::none) {
         std::string_view pending(in.buffer.get() + in.begin, in.end - in.begin);
         // While the form is undecided, the bytes are the start of a mark, which holds no line
         // feed: no line is cut from them before they are settled.
@@ -244,10 +244,10 @@ bool readLine(LineReader& in, std::string_view& line) {
                 handOut(in, line);
                 return true;
             case Cut::overLimit:
-                in.stop = InputStop::lineTooLong;
+                in.endedBy = InputEnd::lineTooLong;
                 break;
             case Cut::nothingLeft:
-                if (!leaveAnswerFile(in)) in.stop = InputStop::inputEnded;
+                if (!leaveAnswerFile(in)) in.endedBy = InputEnd::endOfInput;
                 break;
             case Cut::needMore: {
                 // Keep the unfinished line at the front so that a whole line always fits.

@@ -78,9 +78,9 @@ struct Utf16Input {
 };
 
 // Why a reader hands out no more lines.
-enum class InputStop {
-    reading,      // it has not stopped: the next call reads on
-    inputEnded,   // the input has ended: its end, a closed pipe, Ctrl+Z
+enum class InputEnd {
+    none,         // it has not ended: the next call reads on
+    endOfInput,   // the input has ended: its end, a closed pipe, Ctrl+Z
     lineTooLong,  // a line did not fit within lineLimit
 };
 
@@ -93,7 +93,7 @@ struct LineReader {
     // Standard input itself has ended: a reader that goes back to it after an answer file (an
     // offer taken with the input's last line) finds it ended, and never reads it again.
     bool standardInputDone = false;
-    InputStop stop = InputStop::reading;
+    InputEnd endedBy = InputEnd::none;
     InputForm form = InputForm::undecided;  // plain, utf16le or utf16be once decided
     Utf16Input utf16;
 
@@ -118,13 +118,13 @@ struct LineReader {
     // Where the dialogue notes the lines of the file that did not fit where they were read, for
     // a person at a console; null where nobody reads them.
     std::vector<std::string>* notes = nullptr;
-    // Where every line handed out is kept for a person at a console, or null.
+    // Where every line handed out is logged for a person at a console, or null.
     AnswerLog* log = nullptr;
 };
 
 // Waits for the next line and sets `line` to its text, which stays valid until the next read.
 // Returns false when there is no line: the input has ended or the line is too long for the
-// limit; `stop` then says which, and every later call returns false at once without reading.
+// limit; `endedBy` then says which, and every later call returns false at once without reading.
 bool readLine(LineReader& in, std::string_view& line);
 
 // Stops reading the answer file, if the reader goes on at the console after it: what is left of

@@ -13,7 +13,7 @@ namespace {
 
 struct Read {
     std::vector<std::string> lines;
-    InputStop stop;
+    InputEnd endedBy;
 };
 
 // Every line that a fresh reader hands out for `input` fed `chunk` bytes at a time.
@@ -24,7 +24,7 @@ Read readAll(const std::string& input, size_t chunk) {
     std::string_view line;
     while (readLine(in, line))
         read.lines.emplace_back(line);
-    read.stop = in.stop;
+    read.endedBy = in.endedBy;
     return read;
 }
 
@@ -52,7 +52,7 @@ TEST(LineReader, CutsLinesAndDropsOneCarriageReturn) {
         for (size_t chunk : {size_t{1}, size_t{2}, size_t{3}, size_t{100000}}) {
             Read read = readAll(c.input, chunk);
             EXPECT_EQ(read.lines, c.lines) << "input \"" << c.input << "\", chunk " << chunk;
-            EXPECT_EQ(read.stop, InputStop::inputEnded);
+            EXPECT_EQ(read.endedBy, InputEnd::endOfInput);
         }
     }
 }
@@ -67,9 +67,9 @@ TEST(LineReader, LongestLinesFitAndOneByteMoreStopsTheReader) {
 
         Read tooLong = readAll("a\n" + fits + "y\nnext\n", chunk);
         EXPECT_EQ(tooLong.lines, Lines{"a"});
-        EXPECT_EQ(tooLong.stop, InputStop::lineTooLong);
-        EXPECT_EQ(readAll(fits + "\r\n", chunk).stop, InputStop::lineTooLong);
-        EXPECT_EQ(readAll(fits + "y", chunk).stop, InputStop::lineTooLong);
+        EXPECT_EQ(tooLong.endedBy, InputEnd::lineTooLong);
+        EXPECT_EQ(readAll(fits + "\r\n", chunk).endedBy, InputEnd::lineTooLong);
+        EXPECT_EQ(readAll(fits + "y", chunk).endedBy, InputEnd::lineTooLong);
     }
 }
 
@@ -167,7 +167,7 @@ TEST(LineReader, ReadsAnswerFilesWithAByteOrderMark) {
         for (size_t chunk : {size_t{1}, size_t{2}, size_t{3}, size_t{5}, size_t{100000}}) {
             Read read = readAll(c.input, chunk);
             EXPECT_EQ(read.lines, c.lines) << c.name << ", chunk " << chunk;
-            EXPECT_EQ(read.stop, InputStop::inputEnded) << c.name << ", chunk " << chunk;
+            EXPECT_EQ(read.endedBy, InputEnd::endOfInput) << c.name << ", chunk " << chunk;
             EXPECT_FALSE(memoryInputReadAfterEnd()) << c.name << ", chunk " << chunk;
         }
     }
@@ -186,11 +186,11 @@ TEST(LineReader, LimitCountsTheConvertedBytesOfUtf16) {
             SCOPED_TRACE("chunk " + std::to_string(chunk) + (bigEndian ? ", big-endian" : ""));
             EXPECT_EQ(readAll(utf16File(longest + u"\nnext\n", bigEndian), chunk).lines,
                       (Lines{longestUtf8, "next"}));
-            EXPECT_EQ(readAll(utf16File(longest + u"\r\n", bigEndian), chunk).stop,
-                      InputStop::lineTooLong);
+            EXPECT_EQ(readAll(utf16File(longest + u"\r\n", bigEndian), chunk).endedBy,
+                      InputEnd::lineTooLong);
             Read tooLong = readAll(utf16File(u"a\n" + longest + u"y\nnext\n", bigEndian), chunk);
             EXPECT_EQ(tooLong.lines, Lines{"a"});
-            EXPECT_EQ(tooLong.stop, InputStop::lineTooLong);
+            EXPECT_EQ(tooLong.endedBy, InputEnd::lineTooLong);
         }
     }
 }
@@ -274,7 +274,7 @@ TEST(LineReader, CutLastLineOfALogIsDropped) {
                     expected.push_back(rest);
                 }
                 EXPECT_EQ(lines, expected) << c.input << ", chunk " << chunk << ", drop " << drop;
-                EXPECT_EQ(in.stop, InputStop::inputEnded);
+                EXPECT_EQ(in.endedBy, InputEnd::endOfInput);
                 EXPECT_FALSE(memoryInputReadAfterEnd());
             }
         }

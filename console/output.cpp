@@ -11,12 +11,12 @@ namespace {
 
 bool silenced = false;
 
-// What was written after the last line end, up to a line's worth, while `keepingLastLine`.
-bool keepingLastLine = false;
+// What was written after the last line end, up to a line's worth, while `trackingLastLine`.
+bool trackingLastLine = false;
 std::string lastLine;
 
 void written(std::string_view bytes) {
-    if (!keepingLastLine) return;
+    if (!trackingLastLine) return;
     size_t feed = bytes.rfind('\n');
     if (feed != std::string_view::npos) {
         lastLine.assign(bytes.substr(feed + 1));
@@ -29,8 +29,8 @@ void written(std::string_view bytes) {
 
 }  // namespace
 
-void keepLineShown() {
-    keepingLastLine = true;
+void trackLineShown() {
+    trackingLastLine = true;
 }
 
 std::string lineShown() {

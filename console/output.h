@@ -54,12 +54,12 @@ void putNumber(int64_t value);
 // Hands everything collected so far to standard output.
 void flushOutput();
 
-// From now on, what stands on the screen's last line is kept, for lineShown: only a run that may
+// From now on, what stands on the screen's last line is tracked, for lineShown: only a run that may
 // show a notice in the middle of a prompt's line needs it, and no other pays for it.
-void keepLineShown();
+void trackLineShown();
 
 // What stands on the screen's last line so far, after the last line end written since
-// keepLineShown (a prompt that waits for its answer): for a notice that comes in between to
+// trackLineShown (a prompt that waits for its answer): for a notice that comes in between to
 // show it again.
 std::string lineShown();
 

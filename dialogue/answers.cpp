@@ -18,7 +18,7 @@ YesNo askYesNo(LineReader& in, std::string_view question) {
     for (;;) {
         put(question);
         std::string_view answer;
-        if (!readLine(in, answer)) return YesNo::stopped;
+        if (!readLine(in, answer)) return YesNo::ended;
         if (matches(answer, 'j')) return YesNo::yes;
         if (matches(answer, 'n')) return YesNo::no;
         noteAnswer(in, answer, "her ventet jeg j eller n");

@@ -26,10 +26,10 @@ int64_t parseNumber(std::string_view line);
 // console is told, and a replayed file's note names.
 bool isNumber(std::string_view line);
 
-enum class YesNo { yes, no, stopped };
+enum class YesNo { yes, no, ended };
 
 // Asks `question` until the answer is "j" or "n"; any other answer gets the reminder and the
-// question again. `stopped` when the input stopped first.
+// question again. `ended` when the input ended first.
 YesNo askYesNo(LineReader& in, std::string_view question);
 
 // While a file is replayed at a console, notes that its last line did not fit where it was read
@@ -45,7 +45,7 @@ inline bool readNumber(LineReader& in, int64_t& number) {
 }
 
 // Reads lines until one that is a lone period, handing each earlier line, empty ones included,
-// to `add`. The period itself is not handed over. Returns false if the input stops first.
+// to `add`. The period itself is not handed over. Returns false if the input ends first.
 template <class Add>
 bool readDotList(LineReader& in, Add add) {
     std::string_view line;

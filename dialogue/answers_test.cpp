@@ -79,7 +79,7 @@ TEST(ReadDotList, EndsOnlyAtALonePeriod) {
     got.clear();
     EXPECT_FALSE(readDotList(cut, [&](std::string_view line) { got.emplace_back(line); }));
     EXPECT_EQ(got, (Lines{"a", "b"}));
-    EXPECT_EQ(cut.stop, InputStop::inputEnded);
+    EXPECT_EQ(cut.endedBy, InputEnd::endOfInput);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ size_t linesLeft(const LineReader& in) {
     return count;
 }
 
-enum class Asked { done, cancelled, stopped };
+enum class Asked { done, cancelled, ended };
 
 // A question typed anew with the dialogue's own steps, from its kind on. Here only s, m and t
 // make a question; an empty kind answer goes back to the menu with nothing changed.
@@ -48,7 +48,7 @@ Asked askNewQuestion(LineReader& in, size_t number, quizSpm& q) {
     std::string_view answer;
     for (;;) {
         put("Hvilken type spørsmål er dette? (s: single choice / m: multiple choice / t: text): ");
-        if (!readLine(in, answer)) return Asked::stopped;
+        if (!readLine(in, answer)) return Asked::ended;
         if (answer.empty()) return Asked::cancelled;
         if (kindOf(answer) != Kind::unknown) break;
         blank();
@@ -57,7 +57,7 @@ Asked askNewQuestion(LineReader& in, size_t number, quizSpm& q) {
     }
     q = quizSpm{};
     q.qType = keepText(answer);
-    return askQuestion(in, q) ? Asked::done : Asked::stopped;
+    return askQuestion(in, q) ? Asked::done : Asked::ended;
 }
 
 // From the first finished change on, the log holds the answers of the quiz as it stands.
@@ -98,7 +98,7 @@ RunEnd inputEndedAtMenu(AnswerLog& log, const EditedQuiz& quiz, ShowError showEr
     // Changes that were not saved end the run as a dialogue cut off does: with the error line,
     // and where their answers are.
     showError("Inndata tok slutt før endringene var lagret. Ingenting er lagret.");
-    logAbandoned(log);
+    endLogUnfinished(log);
     return {1};
 }
 
@@ -127,7 +127,7 @@ RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError show
                     adding && command.first == 0 ? quiz.questions.size() + 1 : command.first;
                 quizSpm q;
                 Asked asked = askNewQuestion(in, at, q);
-                if (asked == Asked::stopped) return inputEndedAtMenu(log, quiz, showError);
+                if (asked == Asked::ended) return inputEndedAtMenu(log, quiz, showError);
                 if (asked == Asked::cancelled) break;
                 if (adding) {
                     quiz.questions.insert(quiz.questions.begin() + static_cast<long>(at - 1), q);
@@ -145,7 +145,7 @@ RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError show
                 std::string question = "Slette «";
                 question.append(shortened(quiz.questions[command.first - 1].theQ, 40));
                 YesNo sure = askYesNo(in, question.append("»? (j/n): "));
-                if (sure == YesNo::stopped) return inputEndedAtMenu(log, quiz, showError);
+                if (sure == YesNo::ended) return inputEndedAtMenu(log, quiz, showError);
                 if (sure == YesNo::no) break;
                 quiz.questions.erase(quiz.questions.begin() + static_cast<long>(command.first - 1));
                 logChange(log, quiz);
@@ -173,12 +173,12 @@ RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError show
             }
             case MenuCommand::save: {
                 YesNo replace = mayReplaceConfig(in, quiz);
-                if (replace == YesNo::stopped) return inputEndedAtMenu(log, quiz, showError);
+                if (replace == YesNo::ended) return inputEndedAtMenu(log, quiz, showError);
                 if (replace == YesNo::no) break;
                 putInStore(quiz);
                 SaveEnd saved = saveQuiz(in, showError, &log);
-                if (saved == SaveEnd::stopped) {
-                    logAbandoned(log);
+                if (saved == SaveEnd::failed) {
+                    endLogUnfinished(log);
                     return {1};
                 }
                 if (saved == SaveEnd::declined) break;
@@ -189,7 +189,7 @@ RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError show
                 if (quiz.changed) {
                     YesNo sure =
                         askYesNo(in, "Endringene er ikke lagret. Avslutte likevel? (j/n): ");
-                    if (sure == YesNo::stopped) return inputEndedAtMenu(log, quiz, showError);
+                    if (sure == YesNo::ended) return inputEndedAtMenu(log, quiz, showError);
                     if (sure == YesNo::no) break;
                 }
                 // Changes to a quiz that another file holds are given up with their log; a quiz
@@ -197,7 +197,7 @@ RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError show
                 if (quiz.foundElsewhere) {
                     dropLog(log);
                 } else {
-                    logAbandoned(log);
+                    endLogUnfinished(log);
                 }
                 return {0};
             }

@@ -5,5 +5,5 @@
 #include "model/quiz.h"
 
 // Runs the prompts of the question's kind (kindOf its qType) and fills the record; an unknown
-// kind asks nothing. Returns false if the input stops before the question is complete.
+// kind asks nothing. Returns false if the input ends before the question is complete.
 bool askQuestion(LineReader& in, quizSpm& question);

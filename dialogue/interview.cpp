@@ -17,17 +17,17 @@
 
 namespace {
 
-// The input stopped in the middle of the dialogue: nothing is saved, and the author's previous
+// The input ended in the middle of the dialogue: nothing is saved, and the author's previous
 // files stay as they were. Returns the error text.
 std::string_view abandon(const LineReader& in) {
     blank();  // so that the error line does not start after an unanswered prompt
-    if (in.stop == InputStop::lineTooLong) {
+    if (in.endedBy == InputEnd::lineTooLong) {
         return "En linje i inndata er for lang. Ingenting er lagret.";
     }
     return "Inndata tok slutt før quizen var ferdig. Ingenting er lagret.";
 }
 
-// From the title to the author's last "n": returns the error text if the input stopped, or
+// From the title to the author's last "n": returns the error text if the input ended, or
 // nothing when the quiz is ready to be saved.
 std::optional<std::string_view> askTitleAndQuestions(LineReader& in) {
     blank();
@@ -56,7 +56,7 @@ std::optional<std::string_view> askTitleAndQuestions(LineReader& in) {
         blank();
 
         YesNo more = askYesNo(in, "Lage mer spørsmål? (j/n): ");
-        if (more == YesNo::stopped) return abandon(in);
+        if (more == YesNo::ended) return abandon(in);
         if (more == YesNo::no) break;
     }
 
@@ -66,8 +66,8 @@ std::optional<std::string_view> askTitleAndQuestions(LineReader& in) {
 // The quiz could not be finished: why, and where its answers are.
 RunEnd failed(std::string_view error, ShowError showError, AnswerLog& log) {
     showError(error);
-    stopLog(log);
-    logAbandoned(log);
+    completeLog(log);
+    endLogUnfinished(log);
     return {1};
 }
 
@@ -99,7 +99,7 @@ void prepareReading(LineReader& in, const RunStart& start, std::vector<std::stri
     if (in.fromFile && start.console.person()) {
         in.notes = &notes;
         in.atConsole = showNotesAtConsole;
-        keepLineShown();
+        trackLineShown();
     }
     in.dropCutLine = in.fromFile && start.console.input && dropsCutLine(start);
 }
@@ -161,7 +161,7 @@ RunEnd runInterview(ShowError showError, const RunStart& given) {
     in.console = start.console;
     if (!start.hasAnswerFile() && start.console.person()) {
         Offered offered = offerToGoOn(in, start);
-        if (offered == Offered::stopped) return {0, true};
+        if (offered == Offered::ended) return {0, true};
         // What was typed after the answer that took a file answers nothing in it.
         if (offered == Offered::taken) dropTypedAhead(in);
     }
@@ -180,7 +180,7 @@ RunEnd runInterview(ShowError showError, const RunStart& given) {
 
     std::string_view answer;
     if (!askToBegin(in, answer)) return {0, true};
-    // From the author's "j" on, a person's answers are kept as they are read.
+    // From the author's "j" on, a person's answers are logged as they are read.
     if (start.console.input) {
         startLog(log, start.time, answer);
         in.log = &log;
@@ -188,8 +188,8 @@ RunEnd runInterview(ShowError showError, const RunStart& given) {
     }
 
     try {
-        if (std::optional<std::string_view> stopped = askTitleAndQuestions(in)) {
-            return failed(*stopped, showError, log);
+        if (std::optional<std::string_view> ended = askTitleAndQuestions(in)) {
+            return failed(*ended, showError, log);
         }
     } catch (const std::bad_alloc&) {
         // The system has no memory left for the quiz: it cannot be held, so it cannot be saved
@@ -200,10 +200,10 @@ RunEnd runInterview(ShowError showError, const RunStart& given) {
 
     // The quiz is complete: what the author answers from here on (a second try of the save, the
     // Enter at the end) is typed, and is not part of it.
-    stopLog(log);
+    completeLog(log);
     leaveAnswerFile(in);
     if (saveQuiz(in, showError, start.console.input ? &log : nullptr) != SaveEnd::saved) {
-        logAbandoned(log);
+        endLogUnfinished(log);
         return {1};
     }
     sayFarewell(in);

@@ -30,7 +30,7 @@ struct RunStart {
 // Holds the whole interview on the console, fills qStore and quizTitle, and saves the quiz files
 // when the author is done. The author's files are not touched unless the author finishes the
 // dialogue. Every failure is shown through `showError` when it happens. A person typing at a
-// console has the answers kept as they are read (console/answer_log.h).
+// console has the answers logged as they are read (console/answer_log.h).
 RunEnd runInterview(ShowError showError, const RunStart& given = {});
 
 // Whether the answers of `start` are an unfinished log that a run cut off in the middle of a

@@ -92,7 +92,7 @@ Offered offerUnfinished(LineReader& in, RunStart& start) {
         std::string question = "Svarene fra en quiz som ikke ble ferdig (";
         question.append(described(logs[0])).append(") ligger i ").append(logs[0].name);
         YesNo yes = askYesNo(in, question.append(". Fortsette der du slapp? (j/n): "));
-        if (yes == YesNo::stopped) return Offered::stopped;
+        if (yes == YesNo::ended) return Offered::ended;
         if (yes == YesNo::no) return Offered::nothing;
     } else {
         say("Svarene fra quizer som ikke ble ferdige, ligger i disse filene (den nyeste først):");
@@ -106,7 +106,7 @@ Offered offerUnfinished(LineReader& in, RunStart& start) {
             say(")");
         }
         int which = askWhich(in, logs.size());
-        if (which < 0) return Offered::stopped;
+        if (which < 0) return Offered::ended;
         if (which == 0) return Offered::nothing;
         chosen = static_cast<size_t>(which);
     }
@@ -138,7 +138,7 @@ Offered offerConfig(LineReader& in, RunStart& start) {
     std::string answers = quizAnswers(quiz.title, quiz.questions);
     resetQuiz();
     YesNo yes = askYesNo(in, question);
-    if (yes == YesNo::stopped) return Offered::stopped;
+    if (yes == YesNo::ended) return Offered::ended;
     if (yes == YesNo::no) return Offered::nothing;
     take(start, "config.js", std::move(answers));
     return Offered::taken;

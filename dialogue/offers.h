@@ -9,7 +9,7 @@
 enum class Offered {
     nothing,  // nothing taken: the banner and the interview follow
     taken,    // `start` now names the file to go on with, as if it had been given by name
-    stopped,  // the input ended at an offer
+    ended,    // the input ended at an offer
 };
 
 Offered offerToGoOn(LineReader& in, RunStart& start);

@@ -29,7 +29,7 @@ std::optional<files::Failure> saveInTurn(const files::Watch& watch, AnswerLog* a
     // svar.txt gets the answers of the saved quiz, not the lines as typed, so that it is the
     // quiz's own clean copy, to keep, to edit or to give back to the program.
     if (!failure && answersTo != nullptr) {
-        logSaved(*answersTo, logRename, quizAnswers(quizTitle, qStore), watch);
+        endLogSaved(*answersTo, logRename, quizAnswers(quizTitle, qStore), watch);
     }
     endSaveTurn();
     return failure;
@@ -44,17 +44,17 @@ SaveEnd saveQuiz(LineReader& in, ShowError showError, AnswerLog* answersTo) {
         std::optional<files::Failure> failure = saveInTurn(watch, answersTo);
         if (!failure) return SaveEnd::saved;
         showError(saveFailureText(*failure));
-        if (!person || failure->code == files::stopped) return SaveEnd::stopped;
+        if (!person || failure->code == files::stopped) return SaveEnd::failed;
         // What was typed while the save worked or waited (an Enter pressed because nothing
         // seemed to happen) answers nothing: it is dropped before the question is shown.
         dropTypedAhead(in);
         YesNo again = askYesNo(in, "Prøv igjen? (j/n): ");
         if (again == YesNo::yes) continue;
-        if (again == YesNo::stopped) blank();  // the question stays unanswered on its line
+        if (again == YesNo::ended) blank();  // the question stays unanswered on its line
         say(failure->split ? "config.js er ny, men bildeliste.txt er den gamle: de hører ikke "
                              "sammen."
                            : "Ingenting er lagret: config.js og bildeliste.txt er som før.");
-        return again == YesNo::no ? SaveEnd::declined : SaveEnd::stopped;
+        return again == YesNo::no ? SaveEnd::declined : SaveEnd::failed;
     }
 }
 

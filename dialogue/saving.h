@@ -15,7 +15,7 @@ using ShowError = void (*)(std::string_view text);
 enum class SaveEnd {
     saved,
     declined,  // the author answered n at "Prøv igjen?": the quiz is still in memory
-    stopped,   // the input ended, or Ctrl+C broke the save off
+    failed,    // not saved, and the run ends: the input ended, or Ctrl+C broke the save off
 };
 
 // Saves both quiz files and, when `answersTo` is a person's log, svar.txt with the answers of the

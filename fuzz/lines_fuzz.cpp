@@ -111,8 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bool got = readLine(in, line);
         FUZZ_CHECK(got == more, "a line is handed out exactly where the input has one");
         if (!got) {
-            FUZZ_CHECK(in.stop == (tooLong ? InputStop::lineTooLong : InputStop::inputEnded),
-                       "the reader says why it stopped");
+            FUZZ_CHECK(in.endedBy == (tooLong ? InputEnd::lineTooLong : InputEnd::endOfInput),
+                       "the reader says why it ended");
             break;
         }
         FUZZ_CHECK(line == expected, "the line handed out is the input's next line");
@@ -122,8 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     size_t reads = memoryInputReads();
     for (int i = 0; i < 3; ++i) {
-        FUZZ_CHECK(!readLine(in, line), "a stopped reader stays stopped");
+        FUZZ_CHECK(!readLine(in, line), "a reader that has ended stays so");
     }
-    FUZZ_CHECK(memoryInputReads() == reads, "a stopped reader reads nothing more");
+    FUZZ_CHECK(memoryInputReads() == reads, "a reader that has ended reads nothing more");
     return 0;
 }

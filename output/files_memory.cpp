@@ -74,12 +74,12 @@ Code flushReplace(Replacement&) {
 
 Failure commitReplaces(std::span<Replacement> files, FollowingRename* following) {
     // The old files, kept until every rename has gone through, as the real layers keep them.
-    std::map<std::string, std::optional<std::string>> kept;
+    std::map<std::string, std::optional<std::string>> aside;
     for (size_t i = 0; i < files.size(); ++i) {
         Replacement& file = files[i];
         if (injectedFailure()) {
             bool split = i > 0 && putBackFails;
-            for (auto& [name, content] : kept) {
+            for (auto& [name, content] : aside) {
                 if (split) break;
                 if (content) {
                     folder[name] = std::move(*content);
@@ -90,7 +90,7 @@ Failure commitReplaces(std::span<Replacement> files, FollowingRename* following)
             return {"write", file.name, memoryFileFailure, split};
         }
         auto old = folder.find(file.target);
-        kept[file.target] = old == folder.end() ? std::nullopt : std::optional(old->second);
+        aside[file.target] = old == folder.end() ? std::nullopt : std::optional(old->second);
         auto written = pending.find(file.handle);
         folder[file.target] = std::move(written->second);
         pending.erase(written);

@@ -90,7 +90,7 @@ void watchEndings() {
 }
 
 // Once the save is over, the signals do what they did before.
-void stopWatching() {
+void unwatchEndings() {
     if (!watching) return;
     watching = false;
     for (size_t i = 0; i < signalCount; ++i)
@@ -179,7 +179,7 @@ bool notAllowed(int code) {
 // lets this user. Root keeps all of them, so that a teacher's files that an administrator saves
 // stay the teacher's. An ordinary user keeps the group if a member of it; if not, the members of
 // the file's new group were strangers to the old file, and get what others had there.
-Code keepOwnerAndMode(const Replacement& file, const struct stat& old) {
+Code copyOwnerAndMode(const Replacement& file, const struct stat& old) {
     int fd = static_cast<int>(file.handle);
     mode_t mode = old.st_mode & 07777;
     if (fchown(fd, old.st_uid, old.st_gid) != 0) {
@@ -240,42 +240,42 @@ std::string folderOf(const std::string& path) {
 }
 
 // The first file's old one, kept reachable under a second name while the renames go on.
-struct KeptOld {
+struct OldAside {
     std::string name;   // empty: not kept
     bool none = false;  // there was no old file: putting back means removing the new one
 };
 
 // Where a rename went through and a later one failed, the first file's old one is put back from
 // the name that kept it. Returns whether it was.
-bool putBack(const Replacement& first, KeptOld& kept) {
-    if (kept.none) return unlink(first.target.c_str()) == 0;
-    if (kept.name.empty() || rename(kept.name.c_str(), first.target.c_str()) != 0) return false;
-    kept.name.clear();
+bool putBack(const Replacement& first, OldAside& aside) {
+    if (aside.none) return unlink(first.target.c_str()) == 0;
+    if (aside.name.empty() || rename(aside.name.c_str(), first.target.c_str()) != 0) return false;
+    aside.name.clear();
     return true;
 }
 
 // Gives the old file of `file` a second name, hidden beside it, so that it can be put back if a
 // later rename fails. Not kept when the system has no second names for it (a memory stick's
 // FAT): the save then goes on without it, and a split that comes is named.
-KeptOld keepOld(const Replacement& file) {
-    KeptOld kept;
+OldAside setOldAside(const Replacement& file) {
+    OldAside aside;
     try {
         Code code = firstFreeName([&](unsigned, bool& taken) -> Code {
-            kept.name = tempName(file.target, static_cast<unsigned long>(getpid()), nextAttempt++);
-            if (kept.name.size() >= sizeof recorded.places[0].name) return ENAMETOOLONG;
-            if (link(file.target.c_str(), kept.name.c_str()) == 0) return 0;
-            kept.none = errno == ENOENT;
+            aside.name = tempName(file.target, static_cast<unsigned long>(getpid()), nextAttempt++);
+            if (aside.name.size() >= sizeof recorded.places[0].name) return ENAMETOOLONG;
+            if (link(file.target.c_str(), aside.name.c_str()) == 0) return 0;
+            aside.none = errno == ENOENT;
             taken = errno == EEXIST;
             return errno;
         });
         if (!code) {
-            recordTemp(recorded, &keptOldFile, std::string_view(kept.name));
-            return kept;
+            recordTemp(recorded, &oldAsideFile, std::string_view(aside.name));
+            return aside;
         }
     } catch (const std::bad_alloc&) {
     }
-    kept.name.clear();
-    return kept;
+    aside.name.clear();
+    return aside;
 }
 
 // How many bytes written make it worth starting to send them to the disk.
@@ -306,7 +306,7 @@ void beginSave(const Watch&) {
 }
 
 void endSave() {
-    stopWatching();
+    unwatchEndings();
 }
 
 Code beginReplace(std::string_view name, Replacement& file) {
@@ -325,7 +325,7 @@ Code beginReplace(std::string_view name, Replacement& file) {
         return code;
     }
     if (exists) {
-        if (Code code = keepOwnerAndMode(file, old)) {
+        if (Code code = copyOwnerAndMode(file, old)) {
             abandonReplace(file);  // the caller gets a failure to open and has nothing to clean up
             return code;
         }
@@ -376,14 +376,14 @@ Failure commitReplaces(std::span<Replacement> files, FollowingRename* following)
         // A rename over a file needs nothing of it that the check before writing did not see:
         // another program's open file is replaced all the same.
         HeldEndings held;
-        KeptOld kept;
-        if (files.size() > 1 && !files[0].direct) kept = keepOld(files[0]);
+        OldAside aside;
+        if (files.size() > 1 && !files[0].direct) aside = setOldAside(files[0]);
         Failure failed;
         for (size_t i = 0; i < files.size(); ++i) {
             Replacement& file = files[i];
             if (file.direct) continue;
             if (rename(recordOf(recorded, &file)->name, file.target.c_str()) != 0) {
-                failed = {"write", file.name, errno, i > 0 && !putBack(files[0], kept)};
+                failed = {"write", file.name, errno, i > 0 && !putBack(files[0], aside)};
                 break;
             }
             forgetTemp(recorded, &file);
@@ -391,8 +391,8 @@ Failure commitReplaces(std::span<Replacement> files, FollowingRename* following)
         if (!failed.code && following != nullptr) {
             following->done = rename(following->from.c_str(), following->to.c_str()) == 0;
         }
-        if (!kept.name.empty()) unlink(kept.name.c_str());
-        forgetTemp(recorded, &keptOldFile);
+        if (!aside.name.empty()) unlink(aside.name.c_str());
+        forgetTemp(recorded, &oldAsideFile);
         if (failed.code) return failed;
     }
     // After the renames, and with the ending signals let through again: a flush that takes long

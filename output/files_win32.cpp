@@ -329,7 +329,7 @@ Code createTemp(Replacement& file) {
 // The new file gets the old one's marks: hidden, system and not indexed, as the teacher or the
 // quiz's author set them. The archive mark is always set, as Windows sets it on any file that
 // is written: a backup that goes by it must take the new quiz.
-void keepAttributes(Replacement& file, bool exists, DWORD old) {
+void copyAttributes(Replacement& file, bool exists, DWORD old) {
     constexpr DWORD kept =
         FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
     file.attributes = (exists ? old & kept : 0) | FILE_ATTRIBUTE_ARCHIVE;
@@ -386,7 +386,7 @@ Code checkReplaceable(const Replacement& file) {
 // link) would not do: a scanner that does not share deletion could hold that name, and no
 // handle of ours could stop it, for a handle on the old file would itself refuse the rename
 // over it.
-struct KeptOld {
+struct OldAside {
     std::wstring name;  // empty: not kept
     HANDLE handle = INVALID_HANDLE_VALUE;
     bool none = false;  // there was no old file: putting back means removing the new one
@@ -407,65 +407,65 @@ DWORD copyBytes(HANDLE from, HANDLE to) {
 
 // Keeps the old file of `file` beside it, so that it can be put back if a later rename fails.
 // Not kept if that fails (a full disk): the save then goes on, and a split that comes is named.
-KeptOld keepOld(const Replacement& file) {
-    KeptOld kept;
+OldAside setOldAside(const Replacement& file) {
+    OldAside aside;
     std::wstring target = toWide(file.target);
     HANDLE old = CreateFileW(target.c_str(), GENERIC_READ,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (old == INVALID_HANDLE_VALUE) {
-        kept.none = GetLastError() == ERROR_FILE_NOT_FOUND;
-        return kept;
+        aside.none = GetLastError() == ERROR_FILE_NOT_FOUND;
+        return aside;
     }
     firstFreeName([&](unsigned, bool& taken) -> Code {
-        kept.name = toWide(tempName(file.target, GetCurrentProcessId(), nextAttempt++));
-        if (kept.name.size() >= std::size(recorded.places[0].name)) {
+        aside.name = toWide(tempName(file.target, GetCurrentProcessId(), nextAttempt++));
+        if (aside.name.size() >= std::size(recorded.places[0].name)) {
             return ERROR_FILENAME_EXCED_RANGE;
         }
-        kept.handle = CreateFileW(kept.name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
-        if (kept.handle != INVALID_HANDLE_VALUE) return 0;
+        aside.handle = CreateFileW(aside.name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+        if (aside.handle != INVALID_HANDLE_VALUE) return 0;
         DWORD code = GetLastError();
         taken = code == ERROR_FILE_EXISTS;
         return code;
     });
-    if (kept.handle != INVALID_HANDLE_VALUE) {
-        recordTemp(recorded, &keptOldFile, std::wstring_view(kept.name));
-        if (copyBytes(old, kept.handle)) {
-            DeleteFileW(kept.name.c_str());
-            CloseHandle(kept.handle);
-            kept.handle = INVALID_HANDLE_VALUE;
-            forgetTemp(recorded, &keptOldFile);
+    if (aside.handle != INVALID_HANDLE_VALUE) {
+        recordTemp(recorded, &oldAsideFile, std::wstring_view(aside.name));
+        if (copyBytes(old, aside.handle)) {
+            DeleteFileW(aside.name.c_str());
+            CloseHandle(aside.handle);
+            aside.handle = INVALID_HANDLE_VALUE;
+            forgetTemp(recorded, &oldAsideFile);
         }
     }
     CloseHandle(old);
-    if (kept.handle == INVALID_HANDLE_VALUE) kept.name.clear();
-    return kept;
+    if (aside.handle == INVALID_HANDLE_VALUE) aside.name.clear();
+    return aside;
 }
 
 // Where a rename went through and a later one failed, the first file's old one is put back from
 // its copy, with the marks that it had (or the new one removed, where there was none). Returns
 // whether it was.
-bool putBack(const Replacement& first, KeptOld& kept) {
+bool putBack(const Replacement& first, OldAside& aside) {
     std::wstring target = toWide(first.target);
-    if (kept.none) {
+    if (aside.none) {
         return removeWaiting(target.c_str(), putBackBudget) == 0;
     }
-    if (kept.name.empty()) return false;
-    SetFileAttributesW(kept.name.c_str(), first.attributes);
-    if (moveOverWaiting(kept.name.c_str(), target.c_str(), putBackBudget)) return false;
-    CloseHandle(kept.handle);
-    kept.handle = INVALID_HANDLE_VALUE;
-    kept.name.clear();
+    if (aside.name.empty()) return false;
+    SetFileAttributesW(aside.name.c_str(), first.attributes);
+    if (moveOverWaiting(aside.name.c_str(), target.c_str(), putBackBudget)) return false;
+    CloseHandle(aside.handle);
+    aside.handle = INVALID_HANDLE_VALUE;
+    aside.name.clear();
     return true;
 }
 
 // Removes the copy, if it is still there: removed while still open, it goes when it is closed.
-void dropKept(KeptOld& kept) {
-    if (kept.name.empty()) return;
-    removeWaiting(kept.name.c_str());
-    CloseHandle(kept.handle);
+void dropAside(OldAside& aside) {
+    if (aside.name.empty()) return;
+    removeWaiting(aside.name.c_str());
+    CloseHandle(aside.handle);
 }
 
 }  // namespace
@@ -511,7 +511,7 @@ Code beginReplace(std::string_view name, Replacement& file) {
         if (exists && folderRefused(code)) return openInPlace(file);
         return code;
     }
-    keepAttributes(file, exists, old);
+    copyAttributes(file, exists, old);
     return 0;
 }
 
@@ -556,8 +556,8 @@ Failure commitReplaces(std::span<Replacement> files, FollowingRename* following)
     }
     HeldEndings held;
     if (stage == Stage::stopped) return {"write", files[0].name, stopped};
-    KeptOld kept;
-    if (files.size() > 1 && !files[0].direct) kept = keepOld(files[0]);
+    OldAside aside;
+    if (files.size() > 1 && !files[0].direct) aside = setOldAside(files[0]);
     Failure failed;
     for (size_t i = 0; i < files.size(); ++i) {
         Replacement& file = files[i];
@@ -568,7 +568,7 @@ Failure commitReplaces(std::span<Replacement> files, FollowingRename* following)
         Code code = SetFileAttributesW(temp, file.attributes) ? 0 : GetLastError();
         if (!code) code = moveOverWaiting(temp, target.c_str());
         if (code) {
-            failed = {"write", file.name, code, i > 0 && !putBack(files[0], kept)};
+            failed = {"write", file.name, code, i > 0 && !putBack(files[0], aside)};
             break;
         }
         CloseHandle(handleOf(file.handle));
@@ -579,8 +579,8 @@ Failure commitReplaces(std::span<Replacement> files, FollowingRename* following)
         following->done = MoveFileExW(toWide(following->from).c_str(),
                                       toWide(following->to).c_str(), MOVEFILE_REPLACE_EXISTING);
     }
-    dropKept(kept);
-    forgetTemp(recorded, &keptOldFile);
+    dropAside(aside);
+    forgetTemp(recorded, &oldAsideFile);
     // Once both are in place, an event that waited goes on as if no save had been under way.
     // After a failure the temporary files that are left are still the handler's to remove.
     if (!failed.code) stage = Stage::idle;

@@ -17,7 +17,7 @@ namespace files {
 template <class Char, size_t room>
 struct TempRecord {
     struct Place {
-        // The replacement whose temporary file it is, or &keptOldFile for the first file's old
+        // The replacement whose temporary file it is, or &oldAsideFile for the first file's old
         // one, kept aside during the renames; none: the place is free.
         const void* owner = nullptr;
         Char name[room];
@@ -28,7 +28,7 @@ struct TempRecord {
 
 // The owner of the place that holds the first file's old one while the files are renamed: an
 // address of its own, for a replacement's address is also that of its first field.
-inline const char keptOldFile = 0;
+inline const char oldAsideFile = 0;
 
 // The name must be shorter than `room` (the caller sees to it before it creates the file). A
 // save never has more files at once than the record has places; one more would be a file that
