@@ -36,8 +36,10 @@ extern const Code outOfMemory;
 
 // One file being replaced. Its fields belong to the platform's implementation.
 struct Replacement {
-    std::string_view name;  // the name given to beginReplace
-    std::string target;     // the file that is replaced: the name given, or where its link points
+    // The name given to beginReplace, for a failure's error line: a name that outlives the save
+    // (the quiz files' and svar.txt's are constants).
+    std::string_view name;
+    std::string target;  // the file that is replaced: the name given, or where its link points
     intptr_t handle = -1;
     // Written directly under its own name, with no temporary file to rename: a device or pipe,
     // or, as a last resort, a file in a folder that takes no new file.
