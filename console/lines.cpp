@@ -199,10 +199,21 @@ void handOut(LineReader& in, std::string_view line) {
         put(line);
         put("\n");
     }
-    if (in.log != nullptr) logAnswer(*in.log, line);
+    if (in.log != nullptr && !in.logHeld) logAnswer(*in.log, line);
 }
 
 }  // namespace
+
+bool readLineHeld(LineReader& in, std::string_view& line) {
+    in.logHeld = true;
+    bool read = readLine(in, line);
+    in.logHeld = false;
+    return read;
+}
+
+void logLine(LineReader& in, std::string_view line) {
+    if (in.log != nullptr) logAnswer(*in.log, line);
+}
 
 bool leaveAnswerFile(LineReader& in) {
     if (!in.fromFile || !in.console.input) return false;

@@ -43,8 +43,18 @@ std::optional<std::string_view> askTitleAndQuestions(LineReader& in) {
         putNumber(qCounter);
         say(":");
         say("------------------------");
-        put("Hvilken type spørsmål er dette? (s: single choice / m: multiple choice / t: text): ");
-        if (!readLine(in, answer)) return abandon(in);
+        // A person who types another kind answer is asked again: at a console no question is
+        // made empty by a slip.
+        for (;;) {
+            put("Hvilken type spørsmål er dette? (s: single choice / m: multiple choice / t: "
+                "text): ");
+            if (!readLineHeld(in, answer)) return abandon(in);
+            if (kindOf(answer) != Kind::unknown || !typedAtConsole(in)) break;
+            blank();
+            say("Vennligst svar med s, m eller t");
+            blank();
+        }
+        logLine(in, answer);
         question.qType = keepText(answer);
         if (kindOf(answer) == Kind::unknown) {
             noteAnswer(in, answer, "her ventet jeg s, m eller t (spørsmålet blir tomt)");
