@@ -199,15 +199,15 @@ void handOut(LineReader& in, std::string_view line) {
         put(line);
         put("\n");
     }
-    if (in.log != nullptr && !in.logHeld) logAnswer(*in.log, line);
+    if (in.log != nullptr && !in.loggedLater) logAnswer(*in.log, line);
 }
 
 }  // namespace
 
-bool readLineHeld(LineReader& in, std::string_view& line) {
-    in.logHeld = true;
+bool readLineUnlogged(LineReader& in, std::string_view& line) {
+    in.loggedLater = true;
     bool read = readLine(in, line);
-    in.logHeld = false;
+    in.loggedLater = false;
     return read;
 }
 

@@ -120,8 +120,8 @@ struct LineReader {
     std::vector<std::string>* notes = nullptr;
     // Where every line handed out is logged for a person at a console, or null.
     AnswerLog* log = nullptr;
-    // The line being read is logged by the dialogue once it takes it (readLineHeld).
-    bool logHeld = false;
+    // The line being read is logged by the dialogue once it takes it (readLineUnlogged).
+    bool loggedLater = false;
 };
 
 // Waits for the next line and sets `line` to its text, which stays valid until the next read.
@@ -131,9 +131,9 @@ bool readLine(LineReader& in, std::string_view& line);
 
 // readLine for an answer that the dialogue may refuse and ask again where a person types it: the
 // line is not logged until logLine, so that a slip asked again is not in the answers kept.
-bool readLineHeld(LineReader& in, std::string_view& line);
+bool readLineUnlogged(LineReader& in, std::string_view& line);
 
-// Logs a line that readLineHeld read, now that the dialogue takes it.
+// Logs a line that readLineUnlogged read, now that the dialogue takes it.
 void logLine(LineReader& in, std::string_view line);
 
 // Whether the line just read was typed by a person at the console (not replayed from a file):

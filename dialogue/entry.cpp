@@ -57,7 +57,7 @@ bool askNumber(LineReader& in, Text prompt, std::string_view rest, Expected expe
         put(prompt);
         put(rest);
         std::string_view line;
-        if (!readLineHeld(in, line)) return false;
+        if (!readLineUnlogged(in, line)) return false;
         if (typedAtConsole(in) && !isNumber(line)) {
             sayNoNumber(line, example);
             continue;
@@ -91,8 +91,10 @@ bool readAlternatives(LineReader& in, List<Text>& into) {
 // Steps shared by the choice kinds and the text answer: the question and its list of
 // alternatives (or accepted answers), introduced by `listIntro`.
 bool askQuestionAndList(LineReader& in, quizSpm& q, std::string_view listIntro) {
+    markStepShown();
     blank();
     if (!askText(in, "Skriv inn spørsmålet: ", q.theQ)) return false;
+    markStepShown();
     blank();
     say(listIntro);
     say("Skriv ett enkelt punkum på en linje når du er ferdig.");
@@ -102,6 +104,7 @@ bool askQuestionAndList(LineReader& in, quizSpm& q, std::string_view listIntro) 
 // Asks "r" or "f" for each alternative, asking again until one of them is given, so that there
 // is exactly one flag per alternative.
 bool markAlternatives(LineReader& in, quizSpm& q) {
+    markStepShown();
     blank();
     say("Velg hvilke alternativer som er riktige og hvilke som er feil.");
     say("Skriv r for riktig og f for feil:");
@@ -129,6 +132,7 @@ bool markAlternatives(LineReader& in, quizSpm& q) {
 }
 
 bool askPicture(LineReader& in, quizSpm& q) {
+    markStepShown();
     blank();
     if (!askText(in, "Hvis du vil ha et bilde på dette spørsmålet, skriv inn filnavnet: ", q.pic)) {
         return false;
@@ -143,6 +147,7 @@ bool askPicture(LineReader& in, quizSpm& q) {
 }
 
 bool askAlternativesPerLine(LineReader& in, quizSpm& q) {
+    markStepShown();
     blank();
     return askNumber(
         in, "Angi antall svaralternativer per linje: ", "",
@@ -150,6 +155,7 @@ bool askAlternativesPerLine(LineReader& in, quizSpm& q) {
 }
 
 bool askComments(LineReader& in, quizSpm& q) {
+    markStepShown();
     blank();
     if (!askText(in, "Kommentar ved riktig svar: ", q.rKomm)) return false;
     blank();
@@ -162,6 +168,7 @@ constexpr std::string_view choiceListIntro =
 bool askSingleChoice(LineReader& in, quizSpm& q) {
     if (!askQuestionAndList(in, q, choiceListIntro) || !markAlternatives(in, q)) return false;
 
+    markStepShown();
     blank();
     say("Angi hvor mange poeng hvert riktige alternativ er:");
     // A wrong alternative gives nothing, so only the right ones are asked.
@@ -178,6 +185,7 @@ bool askSingleChoice(LineReader& in, quizSpm& q) {
 // The comment for each score level, from 0 up to the first threshold, from there to the next, and
 // so on; the last level is open upwards.
 bool askScoreLevelComments(LineReader& in, quizSpm& q) {
+    markStepShown();
     blank();
     say("Angi kommentarer for hvert poengnivå:");
     std::vector<Text>& comments = lists.levelComments;
@@ -208,6 +216,7 @@ bool askScoreLevelComments(LineReader& in, quizSpm& q) {
 bool askMultipleChoice(LineReader& in, quizSpm& q) {
     if (!askQuestionAndList(in, q, choiceListIntro) || !markAlternatives(in, q)) return false;
 
+    markStepShown();
     blank();
     say("Angi hvor mange poeng hvert alternativ gir.");
     say("Svaralternativer som er feil bør ha negative poeng, slik at det straffer seg å velge feil "
@@ -222,6 +231,7 @@ bool askMultipleChoice(LineReader& in, quizSpm& q) {
     }
     q.points = keepList(points);
 
+    markStepShown();
     blank();
     say("Angi grenseverdier. En verdi per linje. Avslutt med .");
     say("Ikke ta med 0, den er med uansett.");
@@ -229,7 +239,7 @@ bool askMultipleChoice(LineReader& in, quizSpm& q) {
     thresholds.assign(1, 0);
     for (;;) {
         std::string_view line;
-        if (!readLineHeld(in, line)) return false;
+        if (!readLineUnlogged(in, line)) return false;
         if (typedAtConsole(in) && !matches(line, '.') && !isNumber(line)) {
             sayNoNumber(line, "10, eller . når du er ferdig");
             continue;
@@ -250,6 +260,7 @@ bool askTextAnswer(LineReader& in, quizSpm& q) {
             "Skriv inn alle svaralternativene som skal gi rett svar. Ett alternativ per linje.")) {
         return false;
     }
+    markStepShown();
     blank();
     int64_t points = 0;
     if (!askNumber(

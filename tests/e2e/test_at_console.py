@@ -117,3 +117,44 @@ def killed_after_slips(ctx):
         term.type(lines(*rest))
         result = term.end()
         expect(compare(result, None, 0, None, {}, saved_files(CLEAN_RUN), folder), "resumed:")
+
+
+# --- The place shown again where the terminal takes over from a file ------------------------
+
+KIND = ref.PROMPT_KIND.decode()
+HEADING_2 = f"Spørsmål 2:\n{'-' * 24}\n{KIND}s\n"
+FIRST = ["j", "T", "t", "Sverige?", "Stockholm", ".", "--", "", "", "", "j"]
+NOTE = "linje 7: «--» – her ventet jeg poeng for rett svar (lest som 0)"
+SECOND = ["s", "Hvor?", "A", "B", "C", ".", "r", "r", "f", "3", "1", "", "", "", "2"]
+# Where the file stops in the second question -> the place that the screen ends with.
+PLACES = {
+    "in-a-list": (4, HEADING_2 + "\nSkriv inn alle svaralternativene til spørsmålet. Ett "
+                  "alternativ per linje.\nSkriv ett enkelt punkum på en linje når du er "
+                  "ferdig.\nA\nB\n"),
+    "at-a-number-prompt": (10, HEADING_2 + "\nAngi hvor mange poeng hvert riktige alternativ "
+                           "er:\nA: 3\nB: "),
+    "at-lage-mer": (len(SECOND), HEADING_2 + "\n\n\nLage mer spørsmål? (j/n): "),
+}
+
+
+def check_place(ctx, stop, place):
+    name = "svar-uferdig-2026-01-02-0304.txt"
+    given, rest = FIRST + SECOND[:stop], SECOND[stop:] + ["n", ""]
+    notes = f"\nDette i {name} passet ikke der det ble lest:\n{NOTE}\n\n"
+    with Folder() as folder:
+        folder.write(name, log.log_of([g.encode() for g in given]))
+        term = Terminal(ctx, folder.path, [name])
+        term.wait_for_text((notes + place).encode())
+        while term.read_some(0.3):
+            pass
+        if not term.seen.endswith((notes + place).encode()):
+            raise Failure("the screen does not end with the notes and the place:\n"
+                          + term.seen.decode(errors="replace")[-800:])
+        term.type(lines(*rest))
+        exp = ref.run(lines(*FIRST, *SECOND, "n"))
+        expect(compare(term.end(), None, 0, None, {}, saved_files(exp), folder))
+
+
+for _name, (_stop, _place) in PLACES.items():
+    case(f"place/after-a-resume/{_name}", linux_only=True)(
+        lambda ctx, s=_stop, p=_place: check_place(ctx, s, p))

@@ -257,6 +257,39 @@ def session_norwegian_letters(window, folder):
     return shown, expected
 
 
+# A slip at a points prompt is asked again, with an example, and is not kept in svar.txt.
+def session_slip_asked_again(window, folder):
+    steps = [("Fortsette? (j/n):", "j"), ("Hva skal quizen hete?:", "Skrivefeil"),
+             (KIND_PROMPT, "t"), ("Skriv inn spørsmålet:", "Hovedstaden i Sverige?"),
+             ("Skriv ett enkelt punkum på en linje når du er ferdig.", "Stockholm"),
+             ("Stockholm", "."), ("Hvor mange poeng gir rett svar?:", "5 poeng")]
+    answer_all(window, steps)
+    told = "«5 poeng» er ikke et tall. Skriv et helt tall med sifre, for eksempel 5."
+    deadline = time.monotonic() + STEP_TIMEOUT
+    while True:
+        shown = screen(window)
+        if told in shown.splitlines() and last_line(shown) == steps[-1][0]:
+            break
+        if time.monotonic() > deadline:
+            raise Failure(f"the slip is not told and asked again:\n{shown}")
+        time.sleep(0.1)
+    rest = [("Hvor mange poeng gir rett svar?:", "5"), ("Kommentar ved riktig svar:", "Ja"),
+            ("Kommentar ved feil svar:", "Nei"),
+            ("Hvis du vil ha et bilde på dette spørsmålet, skriv inn filnavnet:", ""),
+            ("Lage mer spørsmål? (j/n):", "n")]
+    answer_all(window, rest, STEP_TIMEOUT)
+    shown = waits_for_enter(window)
+    press_enter(window)
+    wait_for(window, "[exit 0]", STEP_TIMEOUT)
+    return shown, {
+        "config.js": ("let myTitle = \"Skrivefeil\";\nlet theQuestions = [];\n"
+                      "theQuestions.push(new Question(\"Hovedstaden i Sverige?\", [], \"text\", "
+                      "[\"Stockholm\"], [5], \"Ja\", \"Nei\", \"\"));\n").encode("utf-8"),
+        "bildeliste.txt": b"\n",
+        "svar.txt": log_of(*[answer for _, answer in steps[:-1] + rest]),
+    }
+
+
 # An author gives up in the middle with Ctrl+Z: what stood before it on the line is taken, the
 # rest of the dialogue is not, and the old quiz stays.
 def session_ctrl_z(window, folder):
@@ -890,7 +923,7 @@ def through_cmd(runner, program):
     return f"{runner} cmd /c {shlex.quote('Z:' + program.replace('/', chr(92)))}"
 
 
-SESSIONS = [session_norwegian_letters, session_ctrl_z, session_ctrl_z_at_start,
+SESSIONS = [session_norwegian_letters, session_slip_asked_again, session_ctrl_z, session_ctrl_z_at_start,
             session_ctrl_c_at_start, session_failed_save_waits, session_failed_save_ctrl_z,
             session_failed_save_tried_again, session_ctrl_c_then_enter,
             session_ctrl_c_at_the_wait_too, session_too_long_line_waits, session_shared_console,
