@@ -56,6 +56,23 @@ SAVED_ANSWERS = "Svarene er lagret i svar.txt."
 FOLDER_LINE = "Filene er lagret i mappen …"
 
 
+# The shortest whole question typed at the console (where a kind answer other than s, m or t is
+# asked again): a text answer that accepts no answer.
+QUICK = [(KIND_PROMPT, "t"), ("Skriv inn spørsmålet:", "?"),
+         ("Skriv ett enkelt punkum på en linje når du er ferdig.", "."),
+         ("Hvor mange poeng gir rett svar?:", "1"), ("Kommentar ved riktig svar:", ""),
+         ("Kommentar ved feil svar:", ""),
+         ("Hvis du vil ha et bilde på dette spørsmålet, skriv inn filnavnet:", "")]
+QUICK_ANSWERS = [answer for _, answer in QUICK]
+
+
+def quick_quiz(title):
+    """config.js of a quiz that holds the QUICK question."""
+    return (f"let myTitle = \"{title}\";\nlet theQuestions = [];\n"
+            "theQuestions.push(new Question(\"?\", [], \"text\", [], [1], \"\", \"\", \"\"));\n"
+            ).encode("utf-8")
+
+
 def log_of(*lines):
     """The bytes of an answer log that holds `lines`: UTF-8, each ended by CR LF."""
     return b"".join(line.encode("utf-8") + b"\r\n" for line in lines)
@@ -361,7 +378,7 @@ def fail_to_save(window, folder, names):
     for name in names:
         os.chmod(os.path.join(folder, name), 0o444)
     answer_all(window, [("Fortsette? (j/n):", "j"), ("Hva skal quizen hete?:", "Prøve"),
-                        (KIND_PROMPT, "x"), ("Lage mer spørsmål? (j/n):", "n")])
+                        *QUICK, ("Lage mer spørsmål? (j/n):", "n")])
     return wait_for_failures(window, 1)
 
 
@@ -395,7 +412,7 @@ def declined_retry(window, folder, decline):
     shown = wait_for(window, "[exit 1]", STEP_TIMEOUT)
     check_message(shown, READ_ONLY)
     return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES,
-                   UNFINISHED: log_of("j", "Prøve", "x", "n")}
+                   UNFINISHED: log_of("j", "Prøve", *QUICK_ANSWERS, "n")}
 
 
 def session_failed_save_waits(window, folder):
@@ -427,9 +444,9 @@ def session_failed_save_tried_again(window, folder):
         raise Failure(f"the screen does not end in two failures, two tries and the farewell:\n"
                       f"{shown}")
     return shown, {
-        "config.js": "let myTitle = \"Prøve\";\nlet theQuestions = [];\n".encode("utf-8"),
+        "config.js": quick_quiz("Prøve"),
         "bildeliste.txt": b"\n",
-        "svar.txt": log_of("j", "Prøve", "x", "n"),
+        "svar.txt": log_of("j", "Prøve", *QUICK_ANSWERS, "n"),
     }
 
 
@@ -452,7 +469,7 @@ def holder(folder, *args):
 
 
 # What the answer log holds after held_save: every answer up to the quiz's last "n".
-HELD_SAVE_LOG = log_of("j", "Venter", "x", "n")
+HELD_SAVE_LOG = log_of("j", "Venter", *QUICK_ANSWERS, "n")
 
 
 def held_save(window, folder, name="config.js"):
@@ -463,7 +480,7 @@ def held_save(window, folder, name="config.js"):
     if hold.first != "held":
         raise Failure(f"hold_file.exe printed {hold.first!r}")
     answer_all(window, [("Fortsette? (j/n):", "j"), ("Hva skal quizen hete?:", "Venter"),
-                        (KIND_PROMPT, "x"), ("Lage mer spørsmål? (j/n):", "n")])
+                        *QUICK, ("Lage mer spørsmål? (j/n):", "n")])
     wait_for(window, WAITING.replace("config.js", name), STEP_TIMEOUT)
     return hold
 
@@ -507,7 +524,7 @@ def session_enter_while_waiting(window, folder):
                                    FAREWELL, WAIT_PROMPT, "[exit 0]"]:
         raise Failure(f"the screen does not end in the wait, the failure, j and the farewell:\n"
                       f"{shown}")
-    return shown, {"config.js": "let myTitle = \"Venter\";\nlet theQuestions = [];\n".encode(),
+    return shown, {"config.js": quick_quiz("Venter"),
                    "bildeliste.txt": b"\n", "svar.txt": HELD_SAVE_LOG}
 
 
@@ -584,7 +601,7 @@ def session_window_closed_while_waiting(window, folder):
 # nothing saved. An "n" typed at the last question before Ctrl+C does not count as an answer.
 def ctrl_c_midway(window, end_wait):
     answer_all(window, [("Fortsette? (j/n):", "j"), ("Hva skal quizen hete?:", "Avbrutt"),
-                        (KIND_PROMPT, "x")])
+                        *QUICK])
     wait_for(window, "Lage mer spørsmål? (j/n):", STEP_TIMEOUT)
     tmux("send-keys", "-t", window, "-l", "n")
     wait_for(window, "Lage mer spørsmål? (j/n): n", STEP_TIMEOUT)
@@ -594,7 +611,7 @@ def ctrl_c_midway(window, end_wait):
     end_wait(window)
     shown = wait_for(window, "[exit 1]", STEP_TIMEOUT)
     return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES,
-                   UNFINISHED: log_of("j", "Avbrutt", "x")}
+                   UNFINISHED: log_of("j", "Avbrutt", *QUICK_ANSWERS)}
 
 
 def session_ctrl_c_then_enter(window, folder):
@@ -855,7 +872,7 @@ def setup_read_only_answers(folder):
 
 def session_read_only_answers(window, folder):
     answer_all(window, [("Fortsette? (j/n):", "j"), ("Hva skal quizen hete?:", "Låst"),
-                        (KIND_PROMPT, "x"), ("Lage mer spørsmål? (j/n):", "n")])
+                        *QUICK, ("Lage mer spørsmål? (j/n):", "n")])
     shown = waits_for_enter(window)
     saved_log = [n for n in os.listdir(folder) if SAVED_LOG_NAME.fullmatch(n)]
     check_message(shown, f"Svarene ligger i {saved_log[0] if saved_log else '(none)'}: svar.txt "
@@ -864,10 +881,10 @@ def session_read_only_answers(window, folder):
     shown = wait_for(window, "[exit 0]", STEP_TIMEOUT)
     # The log of the saved quiz is named for what it is: no later start offers it as unfinished.
     return shown, {
-        "config.js": "let myTitle = \"Låst\";\nlet theQuestions = [];\n".encode("utf-8"),
+        "config.js": quick_quiz("Låst"),
         "bildeliste.txt": b"\n",
         "svar.txt": b"j\r\ngammel\r\n",
-        SAVED_LOG: log_of("j", "Låst", "x", "n"),
+        SAVED_LOG: log_of("j", "Låst", *QUICK_ANSWERS, "n"),
     }
 
 
