@@ -152,6 +152,9 @@ struct Waiting {
     // handler and for removing files, where nothing else is to be done while it waits.
     const std::string* file = nullptr;
     ULONGLONG budget = closeBudget;  // how long after a closed window the waits stop
+    // A file read outside a save: told of once, after half a second, by its name.
+    WaitNotice reading = nullptr;
+    std::string_view name;
 };
 
 // `attempt` returns 0 or the system's code; so does this, or `stopped` for a step of the save
@@ -164,6 +167,10 @@ Code retryWhileHeld(Attempt attempt, Waiting how = {}) {
         DWORD code = attempt();
         if (!heldByAnother(code) || waited >= 2000 || pastCloseBudget(how.budget)) return code;
         if (how.file != nullptr && waited >= 500) noticeWait(*how.file);
+        if (how.reading != nullptr && waited >= 500) {
+            how.reading(how.name);
+            how.reading = nullptr;
+        }
         Sleep(wait);
         waited += wait;
     }
@@ -659,18 +666,25 @@ void endTurn() {
     turn = nullptr;
 }
 
-Code readWhole(std::string_view name, std::string& bytes) {
+namespace {
+
+// readWhole, its opening waited on as `how` says, or tried once where it is null.
+Code readWholeAs(std::string_view name, std::string& bytes, const Waiting* how) {
     std::wstring path = toWide(name);
     DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         return isDirectory;
     }
     // Shared with every other program, deletion included, for the moment it is read.
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return GetLastError();
-    Code code = 0;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    auto open = [&]() -> DWORD {
+        file = CreateFileW(path.c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        return file == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+    };
+    Code code = how != nullptr ? retryWhileHeld(open, *how) : open();
+    if (code) return code;
     char piece[64 * 1024];
     for (;;) {
         DWORD got = 0;
@@ -685,6 +699,27 @@ Code readWhole(std::string_view name, std::string& bytes) {
     }
     CloseHandle(file);
     return code;
+}
+
+}  // namespace
+
+Code readWhole(std::string_view name, std::string& bytes) {
+    return readWholeAs(name, bytes, nullptr);
+}
+
+Code readWholeWaiting(std::string_view name, std::string& bytes, WaitNotice notice) {
+    Waiting how;
+    how.reading = notice;
+    how.name = name;
+    return readWholeAs(name, bytes, &how);
+}
+
+bool isHeld(Code code) {
+    return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+}
+
+bool isMissing(Code code) {
+    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
 }
 
 bool isFile(std::string_view name) {
