@@ -152,24 +152,23 @@ struct Waiting {
     // handler and for removing files, where nothing else is to be done while it waits.
     const std::string* file = nullptr;
     ULONGLONG budget = closeBudget;  // how long after a closed window the waits stop
-    // A file read outside a save: told of once, after half a second, by its name.
-    WaitNotice reading = nullptr;
-    std::string_view name;
 };
 
 // `attempt` returns 0 or the system's code; so does this, or `stopped` for a step of the save
-// that an event abandoned.
+// that an event abandoned. A file read outside a save has `reading` told of a wait once, after
+// half a second, with its `name`.
 template <class Attempt>
-Code retryWhileHeld(Attempt attempt, Waiting how = {}) {
+Code retryWhileHeld(Attempt attempt, Waiting how = {}, WaitNotice reading = nullptr,
+                    std::string_view name = {}) {
     DWORD waited = 0;
     for (DWORD wait = 10;; wait = std::min<DWORD>(2 * wait, 250)) {
         if (how.file != nullptr && stopRequested()) return stopped;
         DWORD code = attempt();
         if (!heldByAnother(code) || waited >= 2000 || pastCloseBudget(how.budget)) return code;
         if (how.file != nullptr && waited >= 500) noticeWait(*how.file);
-        if (how.reading != nullptr && waited >= 500) {
-            how.reading(how.name);
-            how.reading = nullptr;
+        if (reading != nullptr && waited >= 500) {
+            reading(name);
+            reading = nullptr;
         }
         Sleep(wait);
         waited += wait;
@@ -668,8 +667,8 @@ void endTurn() {
 
 namespace {
 
-// readWhole, its opening waited on as `how` says, or tried once where it is null.
-Code readWholeAs(std::string_view name, std::string& bytes, const Waiting* how) {
+// readWhole, its opening tried once, or, `waiting`, waited on with `notice` told.
+Code readWholeAs(std::string_view name, std::string& bytes, bool waiting, WaitNotice notice) {
     std::wstring path = toWide(name);
     DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -683,7 +682,7 @@ Code readWholeAs(std::string_view name, std::string& bytes, const Waiting* how) 
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         return file == INVALID_HANDLE_VALUE ? GetLastError() : 0;
     };
-    Code code = how != nullptr ? retryWhileHeld(open, *how) : open();
+    Code code = waiting ? retryWhileHeld(open, {}, notice, name) : open();
     if (code) return code;
     char piece[64 * 1024];
     for (;;) {
@@ -704,14 +703,11 @@ Code readWholeAs(std::string_view name, std::string& bytes, const Waiting* how) 
 }  // namespace
 
 Code readWhole(std::string_view name, std::string& bytes) {
-    return readWholeAs(name, bytes, nullptr);
+    return readWholeAs(name, bytes, false, nullptr);
 }
 
 Code readWholeWaiting(std::string_view name, std::string& bytes, WaitNotice notice) {
-    Waiting how;
-    how.reading = notice;
-    how.name = name;
-    return readWholeAs(name, bytes, &how);
+    return readWholeAs(name, bytes, true, notice);
 }
 
 bool isHeld(Code code) {
