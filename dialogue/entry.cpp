@@ -54,7 +54,7 @@ template <class Expected>
 bool askNumber(LineReader& in, Text prompt, std::string_view rest, Expected expected,
                std::string_view example, int64_t& into) {
     for (;;) {
-        put(prompt);
+        putText(prompt);
         put(rest);
         std::string_view line;
         if (!readLineUnlogged(in, line)) return false;
@@ -112,7 +112,7 @@ bool markAlternatives(LineReader& in, quizSpm& q) {
     std::unique_ptr<bool[]> flags = std::make_unique<bool[]>(q.alts.size());
     for (size_t i = 0; i < q.alts.size(); ++i) {
         for (;;) {
-            put(q.alts[i]);
+            putText(q.alts[i]);
             put(": ");
             std::string_view answer;
             if (!readLine(in, answer)) return false;
