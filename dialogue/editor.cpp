@@ -74,20 +74,6 @@ void putInStore(const EditedQuiz& quiz) {
         qStore.push_back(q);
 }
 
-// Whether config.js may be replaced: when another program has changed it since the quiz was
-// opened, the author is asked first.
-YesNo mayReplaceConfig(LineReader& in, const EditedQuiz& quiz) {
-    std::string now;
-    bool exists = files::readWhole("config.js", now) == 0;
-    std::optional<std::string> current;
-    if (exists) current = std::move(now);
-    if (current == quiz.configAtOpening) return YesNo::yes;
-    blank();
-    say(exists ? "config.js er endret siden quizen ble åpnet."
-               : "config.js er borte siden quizen ble åpnet.");
-    return askYesNo(in, "Lagre denne quizen i config.js likevel? (j/n): ");
-}
-
 // The end of the input at the menu (Ctrl+D, Ctrl+Z Enter, a closed window): nothing is saved.
 RunEnd inputEndedAtMenu(AnswerLog& log, const EditedQuiz& quiz, ShowError showError) {
     blank();
@@ -172,11 +158,8 @@ RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError show
                 break;
             }
             case MenuCommand::save: {
-                YesNo replace = mayReplaceConfig(in, quiz);
-                if (replace == YesNo::ended) return inputEndedAtMenu(log, quiz, showError);
-                if (replace == YesNo::no) break;
                 putInStore(quiz);
-                SaveEnd saved = saveQuiz(in, showError, &log);
+                SaveEnd saved = saveQuiz(in, showError, &log, &quiz.config);
                 if (saved == SaveEnd::failed) {
                     endLogUnfinished(log);
                     return {1};
@@ -227,12 +210,18 @@ std::optional<RunEnd> openWholeQuiz(LineReader& in, const RunStart& start, ShowE
         quiz.questions.push_back(q);
     bool resumed = isUnfinishedLogName(start.answerFile, files::namesIgnoreCase);
     quiz.foundElsewhere = !resumed;
-    std::string config;
-    if (files::readWhole("config.js", config) == 0) quiz.configAtOpening = std::move(config);
+    if (start.configRead) {
+        // The bytes that the quiz was read from, however long ago: a save made since by
+        // another run is then seen as one.
+        quiz.config.bytes = start.configRead;
+        quiz.config.known = true;
+    } else {
+        lookAtConfig(quiz.config);
+    }
     // An answer file beside the config.js of another quiz (an older svar.txt, the quiz changed
     // since): the author must know before a save replaces it.
-    if (quiz.configAtOpening && start.answerFile != "config.js" &&
-        *quiz.configAtOpening != renderedConfig()) {
+    if (quiz.config.bytes && start.answerFile != "config.js" &&
+        *quiz.config.bytes != renderedConfig()) {
         blank();
         put("config.js i denne mappen er ikke quizen i ");
         put(start.answerFile);

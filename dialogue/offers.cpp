@@ -141,6 +141,8 @@ Offered offerConfig(LineReader& in, RunStart& start) {
     if (yes == YesNo::ended) return Offered::ended;
     if (yes == YesNo::no) return Offered::nothing;
     take(start, "config.js", std::move(answers));
+    // What the quiz was read from: another run may save a quiz there while the question waits.
+    start.configRead = std::move(bytes);
     return Offered::taken;
 }
 
