@@ -5,6 +5,7 @@
 #include "console/output.h"
 #include "console/streams.h"
 #include "dialogue/answers.h"
+#include "dialogue/config_now.h"
 #include "dialogue/quiz_answers.h"
 #include "model/quiz.h"
 #include "output/files.h"
@@ -19,25 +20,31 @@ void sayWaiting(std::string_view file) {
     flushOutput();
 }
 
-// Reads config.js as it stands now into `bytes` (absent where there is none, or a folder stands
-// under its name). False when it is there but cannot be read at the moment (another program
-// holds it): nothing is known of it then.
-bool readConfig(std::optional<std::string>& bytes) {
-    std::string read;
-    if (files::readWhole("config.js", read) == 0) {
-        bytes = std::move(read);
-        return true;
+// What stands under config.js at one look: its bytes, none (nor a folder under its name, which
+// no quiz is lost from), or a file that cannot be read (`code`), so that nobody can tell.
+struct ConfigLook {
+    files::Code code = 0;
+    std::optional<std::string> bytes;
+};
+
+// `waitForHeld`: a file that another program holds is waited for, with a line on the screen.
+ConfigLook lookAtConfigNow(bool waitForHeld) {
+    std::string bytes;
+    files::Code code = waitForHeld ? readConfigNow(bytes) : files::readWhole("config.js", bytes);
+    ConfigLook look;
+    if (code == 0) {
+        look.bytes = std::move(bytes);
+    } else if (!files::isMissing(code) && code != files::isDirectory) {
+        look.code = code;
     }
-    if (files::isFile("config.js")) return false;
-    bytes.reset();
-    return true;
+    return look;
 }
 
 // One attempt at the save: its failure, or the config.js that stood in the way.
 struct Attempt {
     std::optional<files::Failure> failure;
     bool configDiffers = false;
-    std::optional<std::string> configNow;  // when it differs: what stands there now
+    ConfigLook config;  // when it differs: what stands there now
 };
 
 // The quiz files and, for a person at a console, svar.txt, in one turn of the folder's saves.
@@ -47,13 +54,16 @@ Attempt saveInTurn(const files::Watch& watch, AnswerLog* answersTo, ConfigSeen* 
     Attempt attempt;
     attempt.failure = beginSaveTurn(watch.notice);
     if (attempt.failure) return attempt;
-    if (seen != nullptr && !seen->known) lookAtConfig(*seen);
-    // A config.js that cannot be read now tells nothing: the save meets the same hold.
-    if (seen != nullptr && seen->known && readConfig(attempt.configNow)) {
-        if (attempt.configNow != seen->bytes) {
+    if (seen != nullptr) {
+        ConfigLook now = lookAtConfigNow(true);
+        if (!seen->known && now.code == 0) {
+            seen->bytes = std::move(now.bytes);
+            seen->known = true;
+        } else if (seen->known && (now.code != 0 || now.bytes != seen->bytes)) {
             // The author is asked outside the turn, which another run may want meanwhile.
             endSaveTurn();
             attempt.configDiffers = true;
+            attempt.config = std::move(now);
             return attempt;
         }
     }
@@ -67,24 +77,35 @@ Attempt saveInTurn(const files::Watch& watch, AnswerLog* answersTo, ConfigSeen* 
     }
     // A save that stopped part-way may have left config.js new (or, written in place, begun):
     // that is this run's, and no reason to ask at the second try.
-    if (attempt.failure && seen != nullptr && seen->known) readConfig(seen->bytes);
+    if (attempt.failure && seen != nullptr && seen->known) {
+        ConfigLook left = lookAtConfigNow(false);
+        if (left.code == 0) seen->bytes = std::move(left.bytes);
+    }
     endSaveTurn();
     return attempt;
 }
 
-// config.js is not what the run last saw there: another run or program saved it since. Says so
-// and asks whether to replace it all the same.
-YesNo mayReplaceConfig(LineReader& in, bool exists) {
+// config.js is not what the run last saw there (another run or program saved it since), or it
+// cannot be read, so that nobody can tell. Says so and asks whether to replace it all the same.
+YesNo mayReplaceConfig(LineReader& in, const ConfigLook& now) {
     blank();
-    say(exists ? "config.js er endret siden quizen ble åpnet."
-               : "config.js er borte siden quizen ble åpnet.");
+    if (now.code == 0) {
+        say(now.bytes ? "config.js er endret siden quizen ble åpnet."
+                      : "config.js er borte siden quizen ble åpnet.");
+    } else {
+        put("config.js ");
+        put(whyUnread(now.code));
+        say(", så jeg kan ikke se om den er endret siden quizen ble åpnet.");
+    }
     return askYesNo(in, "Lagre denne quizen i config.js likevel? (j/n): ");
 }
 
 }  // namespace
 
 void lookAtConfig(ConfigSeen& seen) {
-    seen.known = readConfig(seen.bytes);
+    ConfigLook look = lookAtConfigNow(true);
+    seen.known = look.code == 0;
+    seen.bytes = std::move(look.bytes);
 }
 
 SaveEnd saveQuiz(LineReader& in, ShowError showError, AnswerLog* answersTo, ConfigSeen* seen) {
@@ -95,9 +116,13 @@ SaveEnd saveQuiz(LineReader& in, ShowError showError, AnswerLog* answersTo, Conf
         Attempt attempt = saveInTurn(watch, answersTo, seen);
         YesNo again = YesNo::yes;
         if (attempt.configDiffers) {
-            again = mayReplaceConfig(in, attempt.configNow.has_value());
-            // What the author agreed to replace; the next attempt checks that it still is.
-            if (again == YesNo::yes) seen->bytes = std::move(attempt.configNow);
+            again = mayReplaceConfig(in, attempt.config);
+            // What the author agreed to replace: the next attempt checks that it still is. One
+            // that could not be read is taken as it stands then.
+            if (again == YesNo::yes) {
+                seen->known = attempt.config.code == 0;
+                seen->bytes = std::move(attempt.config.bytes);
+            }
         } else {
             if (!attempt.failure) return SaveEnd::saved;
             const files::Failure& failure = *attempt.failure;
