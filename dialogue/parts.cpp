@@ -204,11 +204,12 @@ struct Alternative {
 
 // The old items one at a time (Enter keeps one, a new text replaces it, a lone "-" removes it, a
 // lone "." keeps it and the rest), then new ones until a lone ".".
-bool askItems(LineReader& in, const quizSpm& q, std::string_view name,
+bool askItems(LineReader& in, const quizSpm& q, std::string_view heading, std::string_view name,
               std::vector<Alternative>& items) {
     blank();
-    say("De gamle ett og ett: Enter beholder, en ny tekst erstatter, - fjerner, . beholder "
-        "resten.");
+    put(heading);
+    say(" ett og ett:");
+    say("Enter beholder, en ny tekst erstatter, - fjerner, . beholder resten.");
     bool rest = false;
     for (size_t i = 0; i < q.alts.size(); ++i) {
         Alternative old{q.alts[i], true, i < q.answers.size() && q.answers[i],
@@ -268,11 +269,15 @@ bool askMarks(LineReader& in, std::vector<Alternative>& items) {
 bool askAlternatives(LineReader& in, quizSpm& q) {
     Kind kind = kindOf(q.qType);
     std::vector<Alternative> items;
-    if (!askItems(in, q, kind == Kind::text ? "Svar" : "Alternativ", items)) return false;
+    bool text = kind == Kind::text;
+    if (!askItems(in, q, text ? "De gamle svarene" : "De gamle alternativene",
+                  text ? "Svar" : "Alternativ", items)) {
+        return false;
+    }
     std::vector<Text> texts;
     for (const Alternative& item : items)
         texts.push_back(item.text);
-    if (kind == Kind::text) {
+    if (text) {
         q.alts = keepList(texts);
         return true;
     }
@@ -314,8 +319,8 @@ bool askAlternatives(LineReader& in, quizSpm& q) {
 // Enter keeps.
 bool askLevels(LineReader& in, quizSpm& q) {
     blank();
-    say("Grenseverdiene (0 er med uansett). De gamle en og en: Enter beholder, et nytt tall "
-        "erstatter, - fjerner, . beholder resten.");
+    say("De gamle grenseverdiene en og en (0 er med uansett):");
+    say("Enter beholder, et nytt tall erstatter, - fjerner, . beholder resten.");
     std::vector<int64_t> thresholds{0};
     bool rest = false;
     for (size_t i = 1; i < q.thresh.size(); ++i) {

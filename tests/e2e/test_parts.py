@@ -155,3 +155,22 @@ def killed_in_a_part(ctx):
         term = Terminal(ctx, folder.path, [names[0]])
         term.type(lines("lagre", ""))
         expect(compare(term.end(), None, 0, None, None, files_of(TITLE, records), folder))
+
+
+@case("parts/a-question-of-an-unknown-kind-is-typed-anew", linux_only=True)
+def unknown_kind(ctx):
+    """A question of an unknown kind has no part but its kind: endre asks the kind at once, and
+    an empty answer changes nothing."""
+    answers = lines("j", "T", "x", "j", *["t", "Q", "A", ".", "1", "", "", ""], "n")
+    new = ["t", "Ny?", "B", ".", "2", "", "", ""]
+    for typed, replaced in ((["endre 1", ""], False), (["endre 1", *new, ""], True)):
+        with Folder() as folder:
+            folder.write("svar.txt", answers)
+            term = Terminal(ctx, folder.path, ["svar.txt"])
+            term.type(lines(*typed, "lagre", ""))
+            result = term.end()
+            records = ref.Dialogue(answers).interview()[1]
+            if replaced:
+                records[0] = records_of(new)[0]
+            expect(compare(result, None, 0, None, None, files_of(b"T", records), folder),
+                   str(typed))
