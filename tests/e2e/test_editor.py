@@ -317,8 +317,8 @@ def offer_logs(ctx):
             "Svarene fra quizer som ikke ble ferdige, ligger i disse filene (den nyeste først):",
             f"  1. «Andre», 1 spørsmål, startet {log.started(begun[1])} ({begun[1]})",
             f"  2. «Første», 1 spørsmål, startet {log.started(begun[0])} ({begun[0]})",
-            "Skriv nummeret på den du vil fortsette med, eller n for en ny quiz: ",
-            "Vennligst svar med et nummer fra 1 til 2, eller n", ""])
+            log.listed_prompt(),
+            "Vennligst svar med et nummer fra 1 til 2, slett og et nummer, eller n", ""])
         if not result.stdout.decode().startswith(listing):
             raise Failure(f"the list is not as expected:\n{result.stdout[:800].decode()}")
         # The other quiz's log stays as it was.
