@@ -149,8 +149,13 @@ void dropAnswers(AnswerLog& log) {
     if (!log.resumed.empty()) files::removeFile(log.resumed);
     log.resumed.clear();
     if (held.empty()) return;
+    if (!files::isFile(held)) {
+        say("Svarene er slettet.");
+        return;
+    }
+    put("Svarene kunne ikke slettes fra ");
     put(held);
-    say(files::isFile(held) ? " kunne ikke slettes." : " er slettet.");
+    say(".");
 }
 
 void resumeFrom(AnswerLog& log, std::string_view answerFile) {

@@ -77,8 +77,8 @@ void rewriteLog(AnswerLog& log, std::string_view answers);
 void dropLog(AnswerLog& log);
 
 // The author throws the answers of a resumed quiz away: the log is dropped, and so is the
-// unfinished log that this run resumed (resumeFrom), if it is still there. One line names the
-// file that held them.
+// unfinished log that this run resumed (resumeFrom), if it is still there. One line says so,
+// or names the file that could not be removed.
 void dropAnswers(AnswerLog& log);
 
 // Logs one more line, while the log is logging. If it cannot be written, one line says so and
