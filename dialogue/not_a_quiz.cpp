@@ -3,11 +3,20 @@
 #include "console/advice.h"
 #include "console/lines.h"
 
-std::string unreadQuizMessage(std::string_view file, const QuizRead& read) {
-    std::string_view base = file;
-    if (size_t slash = base.find_last_of("/\\"); slash != std::string_view::npos) {
-        base.remove_prefix(slash + 1);
+namespace {
+
+// The name of the file in its folder, as an editor's title shows it.
+std::string_view baseName(std::string_view file) {
+    if (size_t slash = file.find_last_of("/\\"); slash != std::string_view::npos) {
+        file.remove_prefix(slash + 1);
     }
+    return file;
+}
+
+}  // namespace
+
+std::string unreadQuizMessage(std::string_view file, const QuizRead& read) {
+    std::string_view base = baseName(file);
     std::string text = "Quizen i ";
     text.append(file).append(" kan ikke åpnes. Det er feil på linje ");
     text.append(std::to_string(read.errorLine)).append(":\n");
@@ -50,7 +59,7 @@ std::string_view foreignKind(std::string_view bytes) {
 }
 
 std::string foreignFileMessage(std::string_view file, std::string_view kind) {
-    std::string text(file);
+    std::string text(baseName(file));
     text.append(" er ikke en quiz eller en svarfil, men ").append(kind);
     return text.append(
         ". Quizkonfig åpner quizens config.js og svarfilene svar.txt og "

@@ -19,6 +19,6 @@ std::string unreadQuizMessage(std::string_view file, const QuizRead& read);
 // half of every letter is one). Empty for anything else.
 std::string_view foreignKind(std::string_view bytes);
 
-// The one line, with its line end, about the file `file` that is `kind` (foreignKind), and which
-// files the program takes.
+// The one line, with its line end, about the file `file` that is `kind` (foreignKind), named
+// without its folder, and which files the program takes.
 std::string foreignFileMessage(std::string_view file, std::string_view kind);

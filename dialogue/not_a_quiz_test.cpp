@@ -54,7 +54,7 @@ TEST(NotAQuiz, NamesTheFileTheLineAndWhatToDo) {
               "Tittelen mangler «;» på slutten av linjen.\n"
               "Slik retter du det: åpne config.js i et tekstprogram og gå til linje 1. Eller "
               "start quizkonfig med quizens svar.txt: quizkonfig svar.txt\n");
-    EXPECT_EQ(foreignFileMessage("oslo.png", "et PNG-bilde"),
+    EXPECT_EQ(foreignFileMessage("bilder/oslo.png", "et PNG-bilde"),
               "oslo.png er ikke en quiz eller en svarfil, men et PNG-bilde. Quizkonfig åpner "
               "quizens config.js og svarfilene svar.txt og svar-uferdig-….txt.\n");
 }
