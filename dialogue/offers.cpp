@@ -96,7 +96,9 @@ Choice askAboutOne(LineReader& in, const Unfinished& log, std::string_view after
         if (!readLine(in, answer)) return {};
         if (matches(answer, 'j')) return {Choice::goOn, 1};
         if (matches(answer, 'n')) return {Choice::next};
-        if (answer == "slett") return {Choice::remove, 1};
+        if (answer == "slett" || readMenuCommand(answer, 1).kind == MenuCommand::remove) {
+            return {Choice::remove, 1};
+        }
         blank();
         say("Vennligst svar med j, n eller slett");
         blank();
@@ -105,11 +107,10 @@ Choice askAboutOne(LineReader& in, const Unfinished& log, std::string_view after
 
 // Asks for one of the numbers of `count` logs, "slett" and a number, or n.
 Choice askWhich(LineReader& in, size_t count, std::string_view afterNo) {
+    std::string question = "Skriv nummeret på den du vil fortsette med, eller slett og nummeret ";
+    question.append("for å slette den (").append(afterNo).append("): ");
     for (;;) {
-        put("Skriv nummeret på den du vil fortsette med, eller slett og nummeret for å slette den "
-            "(");
-        put(afterNo);
-        put("): ");
+        put(question);
         std::string_view answer;
         if (!readLine(in, answer)) return {};
         if (matches(answer, 'n')) return {Choice::next};
@@ -129,7 +130,7 @@ Choice askWhich(LineReader& in, size_t count, std::string_view afterNo) {
 }
 
 // Throws the log away once the author confirms it. Returns false when the input ended.
-bool removeLog(LineReader& in, const Unfinished& log) {
+bool dropOffered(LineReader& in, const Unfinished& log) {
     std::string question = "Slette svarene til «";
     question.append(shortened(log.title, 40)).append("» i ").append(log.name).append("? (j/n): ");
     YesNo sure = askYesNo(in, question);
@@ -177,7 +178,7 @@ Offered offerUnfinished(LineReader& in, RunStart& start) {
                 return Offered::taken;
             }
             case Choice::remove:
-                if (!removeLog(in, logs[choice.log - 1])) return Offered::ended;
+                if (!dropOffered(in, logs[choice.log - 1])) return Offered::ended;
                 // What is left is offered again.
                 logs = unfinishedLogs();
                 if (logs.empty()) return Offered::nothing;
