@@ -32,28 +32,6 @@ struct NamedFile {
     QuizRead read;  // a quiz file's title and questions
 };
 
-// For a person at a console, a file saved as Notepad's "ANSI" (neither UTF-8 nor UTF-16 with its
-// mark) is read as Windows-1252, and one line says so: its æ, ø and å would otherwise go into
-// config.js as bytes that the quiz page cannot show. Scripts get the bytes as they are.
-void readAnsiAsUtf8(const std::string& name, std::string& bytes) {
-    InputForm form = inputForm(bytes, true);
-    if (form == InputForm::utf16le || form == InputForm::utf16be) return;
-    std::string_view judged = bytes;
-    if (form == InputForm::utf8Marked) judged.remove_prefix(3);
-    // The cut last line of an unfinished log is set aside, so it is not judged either.
-    std::string_view base = name;
-    if (size_t slash = base.find_last_of("/\\"); slash != std::string_view::npos) {
-        base.remove_prefix(slash + 1);
-    }
-    if (isUnfinishedLogName(base, files::namesIgnoreCase) && endsInsideLine(bytes)) {
-        judged = judged.substr(0, judged.rfind('\n') + 1);
-    }
-    if (isUtf8(judged)) return;
-    bytes = windows1252ToUtf8(form == InputForm::utf8Marked ? judged : std::string_view(bytes));
-    put(name);
-    say(" er ikke lagret som UTF-8, og er lest som Windows-1252 («ANSI» i Notisblokk).");
-}
-
 // Why a named file is not taken: the text of its error line, or, for a person at a console, a
 // message that says what to do, which is shown instead (as it is, without a time stamp).
 struct Refusal {
@@ -83,7 +61,7 @@ Refusal readNamedFile(const std::string& name, NamedFile& file, bool person = fa
     if (person) {
         std::string_view kind = foreignKind(file.bytes);
         if (!kind.empty()) return personIsTold(foreignFileMessage(name, kind));
-        readAnsiAsUtf8(name, file.bytes);
+        readAtConsole(name, file.bytes);
     }
     // Its first line tells, and a few bytes of it are enough: an answer file can be long.
     constexpr size_t enough = 64;
