@@ -28,6 +28,7 @@ void showErrorLine(std::string_view text) {
 // A file named on the command line, read whole: a quiz file (config.js) or a file of answers.
 struct NamedFile {
     std::string bytes;
+    std::string onDisk;  // read for a person: the bytes as they were before any conversion
     bool quiz = false;
     QuizRead read;  // a quiz file's title and questions
 };
@@ -61,6 +62,7 @@ Refusal readNamedFile(const std::string& name, NamedFile& file, bool person = fa
     if (person) {
         std::string_view kind = foreignKind(file.bytes);
         if (!kind.empty()) return personIsTold(foreignFileMessage(name, kind));
+        file.onDisk = file.bytes;
         readAtConsole(name, file.bytes);
     }
     // Its first line tells, and a few bytes of it are enough: an answer file can be long.
@@ -87,6 +89,10 @@ Refusal useNamedFile(const std::string& name, RunStart& start) {
     std::string folder;
     if (int64_t code = enterFolderOf(name, folder, start.answerFile)) {
         return errorLineSays(files::failureText("open", folder, code));
+    }
+    // The folder's own config.js: a save tells from these bytes whether it has changed since.
+    if (file.quiz && start.console.person() && start.answerFile == "config.js") {
+        start.configRead = std::move(file.onDisk);
     }
     return {};
 }
