@@ -951,6 +951,7 @@ def session_config_held_at_lagre(window, folder):
 def setup_ansi_quiz(folder):
     with open(os.path.join(folder, "config.js"), "wb") as f:
         f.write(QUIZ_CONFIG.encode("cp1252"))
+    os.mkdir(os.path.join(folder, "andre"))
 
 
 ANSI_READ = "config.js er ikke lagret som UTF-8, og er lest som Windows-1252 («ANSI» i Notisblokk)."
@@ -968,7 +969,12 @@ def session_ansi_config_offered_then_dropped(window, folder):
         raise Failure(f"the overview does not show the title:\n{shown}")
     type_line(window, "avslutt")
     wait_for(window, "[exit 0]", STEP_TIMEOUT)
-    dropped = start_again(window, folder, " config.js", MENU)
+    # Dropped on the program: its whole name, from some other folder.
+    dropped = window + "-again"
+    start(PROGRAM[0], PROGRAM[1], folder, dropped, lambda runner, program: (
+        f"cd andre && {directly(runner, program)} "
+        f"{shlex.quote(windows_path(os.path.join(folder, 'config.js')))}"))
+    wait_for(dropped, MENU, FIRST_SCREEN_TIMEOUT)
     lines = error_lines(screen(dropped))
     if lines[:1] != [ANSI_READ] or "Quiz: «Blåbær», 1 spørsmål" not in lines:
         raise Failure(f"dropped, the screen does not show the line and the title:\n"
@@ -977,7 +983,7 @@ def session_ansi_config_offered_then_dropped(window, folder):
     waits_for_enter(dropped)
     press_enter(dropped)
     shown = wait_for(dropped, "[exit 0]", STEP_TIMEOUT)
-    return shown, {**QUIZ_FILES}
+    return shown, {**QUIZ_FILES, "andre": "folder"}
 
 
 # The program and its runner, for the sessions that start it more than once.
