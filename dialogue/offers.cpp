@@ -135,7 +135,7 @@ Offered offerConfig(LineReader& in, RunStart& start) {
         put("config.js i denne mappen kan ikke åpnes for endring (linje ");
         putNumber(static_cast<int64_t>(quiz.errorLine));
         put(": ");
-        put(quiz.error);
+        putCleaned(quiz.error);  // it may quote a byte of the file
         say(").");
         resetQuiz();
         return Offered::nothing;
