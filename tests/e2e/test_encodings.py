@@ -207,6 +207,16 @@ def escapes(ctx):
         data = lines(*answers, *typed)
         expect(compare(run(ctx, folder.path, stdin=data), ref.run(data).stdout, 0),
                "redirected:")
+    # The line of a config.js that does not read back quotes the escape it did not know.
+    with Folder() as folder:
+        folder.write("config.js", b'let myTitle = "a\\\x1b[2J";\nlet theQuestions = [];\n')
+        term = Terminal(ctx, folder.path)
+        term.type(b"n\n")
+        result = term.end()
+        line = ("config.js i denne mappen kan ikke åpnes for endring (linje 1: ukjent escape "
+                "«\\ »).")
+        if not result.stdout.startswith(line.encode()) or b"\x1b" in result.stdout:
+            raise Failure(f"the offer's line is not cleaned:\n{result.stdout[:300]!r}")
 
 
 @case("encoding/config-js-that-cannot-be-read", linux_only=True)
