@@ -176,9 +176,12 @@ RunEnd leaveResumed(LineReader& in, AnswerLog& log, const EditedQuiz& quiz, Show
 }  // namespace
 
 RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError showError) {
+    // What the last command did to the numbers, shown in the overview after it only.
+    Renumbered renumbered;
     for (;;) {
         blank();
-        put(overviewText(quiz.title, quiz.questions, consoleWidth()));
+        put(overviewText(quiz.title, quiz.questions, consoleWidth(), renumbered));
+        renumbered = {};
         blank();
         put("Kommandoer: ");
         say(menuCommands);
@@ -210,6 +213,7 @@ RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError show
                 if (asked == Asked::cancelled) break;
                 quiz.questions.insert(quiz.questions.begin() + static_cast<long>(at - 1), q);
                 logChange(log, quiz);
+                renumbered = {Renumbered::added, at};
                 break;
             }
             case MenuCommand::remove: {
@@ -222,7 +226,9 @@ RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError show
                 YesNo sure = askYesNo(in, question.append("»? (j/n): "));
                 if (sure == YesNo::ended) return inputEndedAtMenu(log, quiz, showError);
                 if (sure == YesNo::no) break;
-                quiz.questions.erase(quiz.questions.begin() + static_cast<long>(command.first - 1));
+                auto gone = quiz.questions.begin() + static_cast<long>(command.first - 1);
+                renumbered = {Renumbered::removed, command.first, 0, std::string(gone->theQ)};
+                quiz.questions.erase(gone);
                 logChange(log, quiz);
                 break;
             }
@@ -236,6 +242,7 @@ RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError show
                     std::rotate(to, from, from + 1);
                 }
                 logChange(log, quiz);
+                renumbered = {Renumbered::moved, command.second, command.first};
                 break;
             }
             case MenuCommand::title: {
@@ -276,10 +283,16 @@ RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError show
                 }
                 return {0};
             }
+            case MenuCommand::help:
+                put(menuHelp);
+                break;
+            case MenuCommand::noQuestion:
+                say(noQuestionText(command, quiz.questions.size()));
+                break;
             case MenuCommand::unknown:
-                put("Det forstod jeg ikke. Skriv en av disse: ");
-                say(menuCommands);
-                say("(N og M er nummeret på et spørsmål i lista.)");
+                say("Det forstod jeg ikke. Skriv en av kommandoene under (N og M er nummeret på "
+                    "et spørsmål i lista).");
+                say("? viser hver kommando med et eksempel.");
                 break;
         }
     }
