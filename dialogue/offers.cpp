@@ -223,8 +223,8 @@ Offered offerConfig(LineReader& in, RunStart& start) {
         put(namedQuiz(*other));
         say(".");
         YesNo instead = askYesNo(in,
-                                 "Vil du endre quizen i svar.txt i stedet? (j/n, n for å gå "
-                                 "videre til quizen i config.js): ");
+                                 "Vil du endre quizen i svar.txt i stedet? (j/n; n går videre "
+                                 "til quizen i config.js): ");
         if (instead == YesNo::ended) return Offered::ended;
         if (instead == YesNo::yes) {
             readAtConsole(savedLogName, other->bytes);

@@ -110,8 +110,8 @@ YesNo mayReplaceSvar(LineReader& in, const OtherQuiz& other) {
     put(namedQuiz(other));
     say(".");
     return askYesNo(in,
-                    "Erstatte svar.txt med svarene til quizen du lagrer? (j/n, n for å beholde "
-                    "svar.txt og legge svarene i en svar-lagret-fil): ");
+                    "Erstatte svar.txt med svarene til quizen du lagrer? (j/n; n beholder "
+                    "svar.txt og legger svarene i en svar-lagret-fil): ");
 }
 
 }  // namespace
