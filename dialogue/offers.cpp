@@ -220,7 +220,7 @@ Offered offerConfig(LineReader& in, RunStart& start) {
     // may be opened instead: a save of the quiz in config.js would otherwise replace it.
     if (std::optional<OtherQuiz> other = otherQuizInSvar(compared)) {
         put("svar.txt i denne mappen holder en annen quiz enn config.js: ");
-        put(namedQuiz(*other));
+        putCleaned(namedQuiz(*other));  // a title from a file
         say(".");
         YesNo instead = askYesNo(in,
                                  "Vil du endre quizen i svar.txt i stedet? (j/n; n går videre "

@@ -107,7 +107,7 @@ YesNo mayReplaceConfig(LineReader& in, const ConfigLook& now) {
 YesNo mayReplaceSvar(LineReader& in, const OtherQuiz& other) {
     blank();
     put("svar.txt holder en annen quiz enn config.js: ");
-    put(namedQuiz(other));
+    putCleaned(namedQuiz(other));  // a title from a file
     say(".");
     return askYesNo(in,
                     "Erstatte svar.txt med svarene til quizen du lagrer? (j/n; n beholder "
