@@ -77,11 +77,10 @@ Asked askNewQuestion(LineReader& in, AnswerLog& log, const EditedQuiz& quiz, siz
         if (rewriteLogGoingOn(log, answers)) in.log = &log;
     }
     bool finished = askQuestion(in, q);
+    // A write that failed on the way has given the log up (logAnswer).
+    half.logged = in.log != nullptr && log.logging;
     in.log = nullptr;
-    if (!finished) {
-        half.logged = log.logging;  // unless a write failed on the way
-        return Asked::ended;
-    }
+    if (!finished) return Asked::ended;
     completeLog(log);  // the whole quiz follows it at once (logChange)
     return Asked::done;
 }

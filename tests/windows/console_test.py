@@ -873,6 +873,77 @@ def session_two_files_dropped(window, folder):
     return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES}
 
 
+# A quiz opened in the menu (`quizkonfig config.js`), and the input ended in the middle of a
+# question by Ctrl+C, or Ctrl+Z and Enter: the screen names the question and what holds what was
+# typed, the window waits for Enter, status 1, and config.js stays as it was.
+MENU_PROMPT = "Hva vil du gjøre?:"
+MENU_CONFIG = ("let myTitle = \"Meny på Ærø\";\nlet theQuestions = [];\n"
+               "theQuestions.push(new Question(\"Hvem?\", [], \"text\", [\"Åse\"], [5], \"Ja\", "
+               "\"Nei\", \"å.png\"));\n").encode("utf-8")
+MENU_ANSWERS = ["j", "Meny på Ærø", "t", "Hvem?", "Åse", ".", "5", "Ja", "Nei", "å.png"]
+
+
+def setup_menu(folder):
+    with open(os.path.join(folder, "config.js"), "wb") as f:
+        f.write(MENU_CONFIG)
+
+
+def menu_launch(runner, program):
+    return f"{directly(runner, program)} config.js"
+
+
+def ended_in_question(window, folder, before, command, end_input, number, said, logged):
+    answer_all(window, [(MENU_PROMPT, typed) for typed in before]
+               + [(MENU_PROMPT, command), (KIND_PROMPT, "t"), ("Skriv inn spørsmålet:", "Halvt"),
+                  ("Skriv ett enkelt punkum på en linje når du er ferdig.", "ja")],
+               first_timeout=FIRST_SCREEN_TIMEOUT)
+    # "ja" is read (and, in a question added at the end, logged) before the input ends.
+    if command == "ny":
+        deadline = time.monotonic() + STEP_TIMEOUT
+        while not any(os.path.exists(os.path.join(folder, n)) and open(
+                os.path.join(folder, n), "rb").read().endswith(b"ja\r\n")
+                for n in os.listdir(folder) if UNFINISHED_NAME.fullmatch(n)):
+            if time.monotonic() > deadline:
+                raise Failure(f"no log ends with the line typed: {os.listdir(folder)}")
+            time.sleep(0.1)
+    else:
+        time.sleep(STILL_WAITING)
+    end_input(window)
+    shown = waits_for_enter(window)
+    check_message(shown, f" Inndata tok slutt før spørsmål {number} var ferdig. Ingenting er "
+                  "lagret.")
+    name = unfinished(folder)
+    for line in [said, f"Svarene så langt ligger i {name}."]:
+        if line not in [shown_line.rstrip() for shown_line in shown.splitlines()]:
+            raise Failure(f"the screen lacks the line {line!r}:\n{shown}")
+    press_enter(window)
+    shown = wait_for(window, "[exit 1]", STEP_TIMEOUT)
+    return shown, {"config.js": MENU_CONFIG, "bildeliste.txt": OLD_PICTURES,
+                   UNFINISHED: log_of(*logged)}
+
+
+# Ctrl+C in a question added with ny, nothing changed before: the question's lines are in the log,
+# after the quiz's answers.
+def session_ctrl_c_in_a_new_question(window, folder):
+    return ended_in_question(
+        window, folder, [], "ny", ctrl_c, 2,
+        "Spørsmål 2 er ikke ferdig, men det du skrev av det, er tatt vare på.",
+        [*MENU_ANSWERS, "j", "t", "Halvt", "ja"])
+
+
+# Ctrl+Z and Enter while question 1 is typed anew after a change of the title: the question is
+# lost, the log holds the quiz with the new title.
+def session_ctrl_z_in_a_changed_question(window, folder):
+    def end_input(window):
+        ctrl_z(window)
+        tmux("send-keys", "-t", window, "Enter")
+    answer_all(window, [(MENU_PROMPT, "tittel"), ("Hva skal quizen hete?:", "Ny tittel")])
+    return ended_in_question(
+        window, folder, [], "endre 1", end_input, 1,
+        "Det du skrev av spørsmål 1, er ikke tatt vare på, men endringene før det er det.",
+        ["j", "Ny tittel", *MENU_ANSWERS[2:], "n"])
+
+
 # The program and its runner, for the sessions that start it more than once.
 PROGRAM = ["", ""]
 
@@ -896,18 +967,22 @@ SESSIONS = [session_norwegian_letters, session_ctrl_z, session_ctrl_z_at_start,
             session_ctrl_c_at_the_wait_too, session_too_long_line_waits, session_shared_console,
             session_output_to_file, session_output_to_file_no_wait, session_dropped_file,
             session_utf16_log_resumed, session_closed_then_resumed, session_read_only_answers,
-            session_log_in_capitals_resumed, session_two_files_dropped]
+            session_log_in_capitals_resumed, session_two_files_dropped,
+            session_ctrl_c_in_a_new_question, session_ctrl_z_in_a_changed_question]
 HOLDING = [session_enter_while_waiting, session_only_j_or_n_answers,
            session_ctrl_c_while_waiting, session_ctrl_c_while_waiting_for_the_list,
            session_window_closed_while_waiting]
 LAUNCH = {session_output_to_file: to_file, session_output_to_file_no_wait: to_file,
           session_shared_console: through_cmd, session_dropped_file: dropped_launch,
           session_utf16_log_resumed: resumed_launch,
-          session_log_in_capitals_resumed: capitals_launch, session_two_files_dropped: two_files_launch}
+          session_log_in_capitals_resumed: capitals_launch, session_two_files_dropped: two_files_launch,
+          session_ctrl_c_in_a_new_question: menu_launch,
+          session_ctrl_z_in_a_changed_question: menu_launch}
 # What a session needs in its folder before the program starts, besides the old quiz.
 SETUP = {session_dropped_file: setup_dropped, session_utf16_log_resumed: setup_resumed,
          session_read_only_answers: setup_read_only_answers,
-         session_log_in_capitals_resumed: setup_capitals}
+         session_log_in_capitals_resumed: setup_capitals,
+         session_ctrl_c_in_a_new_question: setup_menu, session_ctrl_z_in_a_changed_question: setup_menu}
 
 
 def run(session, program, runner, show):
