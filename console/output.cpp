@@ -50,6 +50,20 @@ void putFlushing(std::string_view text) {
     pendingOutput.used = text.size();
 }
 
+bool cleaningTexts = false;
+
+void putCleaned(std::string_view text) {
+    size_t from = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x20 && byte != 0x7F) continue;
+        put(text.substr(from, i - from));
+        put(" ");
+        from = i + 1;
+    }
+    put(text.substr(from));
+}
+
 void putNumber(int64_t value) {
     char digits[24];
     put({digits,

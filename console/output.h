@@ -37,6 +37,24 @@ inline void put(std::string_view text) {
     pendingOutput.used += text.size();
 }
 
+// A text that came from a file or was typed, as the screen shows it: its control characters
+// (the start of an escape sequence that would move the cursor, colour the screen or retitle the
+// window) as blanks, as the overview shows them.
+void putCleaned(std::string_view text);
+
+// Whether putText cleans: set for a run whose output is a console and whose answers are typed or
+// come from a named file (a script's redirected output, even to a console, stays byte for byte).
+extern bool cleaningTexts;
+
+// A text of the quiz in a prompt (an alternative before its ": "): cleaned where cleaningTexts.
+inline void putText(std::string_view text) {
+    if (cleaningTexts) {
+        putCleaned(text);
+    } else {
+        put(text);
+    }
+}
+
 // A message: the text and a line end.
 inline void say(std::string_view text) {
     put(text);

@@ -128,6 +128,11 @@ def typed_after(echoed):
     return ref.run(SESSION_DATA, console=True, from_file=echoed)
 
 
+def cleaned(text: bytes) -> bytes:
+    """A text from a file as the screen shows it: every control character a blank."""
+    return bytes(b if b >= 0x20 and b != 0x7F else 0x20 for b in text)
+
+
 def screen_and_waits(exp, answers, echoed, inserts=()):
     """The screen of a run whose first `echoed` answers come from a file (each shown after its
     prompt), the rest typed; `inserts` is a list of (read number, bytes) put on the screen just
@@ -139,7 +144,7 @@ def screen_and_waits(exp, answers, echoed, inserts=()):
         at = wait
         waits.append(len(screen))
         if number < echoed:
-            screen += answers[number] + b"\n"
+            screen += cleaned(answers[number]) + b"\n"
         screen += extra.get(number, b"")
     return screen + exp.stdout[at:], waits
 

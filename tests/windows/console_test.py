@@ -873,30 +873,123 @@ def session_two_files_dropped(window, folder):
     return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES}
 
 
-# A quiz opened in the menu (`quizkonfig config.js`), and the input ended in the middle of a
-# question by Ctrl+C, or Ctrl+Z and Enter: the screen names the question and what holds what was
-# typed, the window waits for Enter, status 1, and config.js stays as it was.
-MENU_PROMPT = "Hva vil du gjøre?:"
-MENU_CONFIG = ("let myTitle = \"Meny på Ærø\";\nlet theQuestions = [];\n"
-               "theQuestions.push(new Question(\"Hvem?\", [], \"text\", [\"Åse\"], [5], \"Ja\", "
-               "\"Nei\", \"å.png\"));\n").encode("utf-8")
-MENU_ANSWERS = ["j", "Meny på Ærø", "t", "Hvem?", "Åse", ".", "5", "Ja", "Nei", "å.png"]
+# --- config.js read at a console: held by another program, or saved as ANSI --------------------
+
+QUIZ_CONFIG = ("let myTitle = \"Blåbær\";\nlet theQuestions = [];\n"
+               "theQuestions.push(new Question(\"Hvor gror blåbær?\", [\"I skogen\", \"På havet\"], "
+               "\"single\", [true, false], [5, 0], \"Ja\", \"Nei\", \"bær.png\", 2));\n")
+QUIZ_FILES = {
+    "config.js": QUIZ_CONFIG.encode("utf-8"),
+    "bildeliste.txt": "bær.png\n".encode("utf-8"),
+    "svar.txt": log_of("j", "Blåbær", "s", "Hvor gror blåbær?", "I skogen", "På havet", ".", "r",
+                       "f", "5", "Ja", "Nei", "bær.png", "2", "n"),
+}
+QUIZ_OFFERED = "I denne mappen ligger quizen «Blåbær» (1 spørsmål). Vil du endre den? (j/n):"
+READ_WAITING = "config.js er i bruk av et annet program. Venter til den blir ledig."
+MENU = "Hva vil du gjøre?:"
+HOLDS = []  # the holders that a session's set-up started, let go when it ends
 
 
-def setup_menu(folder):
+def setup_quiz(folder):
     with open(os.path.join(folder, "config.js"), "wb") as f:
-        f.write(MENU_CONFIG)
+        f.write(QUIZ_FILES["config.js"])
 
 
-def menu_launch(runner, program):
+def setup_held_quiz(folder):
+    setup_quiz(folder)
+    hold = holder(folder, "hold", "config.js", "none", "stdin")
+    HOLDS.append(hold)
+    if hold.first != "held":
+        raise Failure(f"hold_file.exe printed {hold.first!r}")
+
+
+def config_launch(runner, program):
     return f"{directly(runner, program)} config.js"
 
 
-def ended_in_question(window, folder, before, command, end_input, number, said, logged):
-    answer_all(window, [(MENU_PROMPT, typed) for typed in before]
-               + [(MENU_PROMPT, command), (KIND_PROMPT, "t"), ("Skriv inn spørsmålet:", "Halvt"),
-                  ("Skriv ett enkelt punkum på en linje når du er ferdig.", "ja")],
-               first_timeout=FIRST_SCREEN_TIMEOUT)
+# config.js held by another program at a plain start: the offer waits for it as a save would,
+# says so, and then that it cannot be opened for changing; the banner follows.
+def session_config_held_at_start(window, folder):
+    try:
+        shown = wait_for(window, "Fortsette? (j/n):", FIRST_SCREEN_TIMEOUT)
+    finally:
+        let_go(HOLDS.pop())
+    lines = error_lines(shown)
+    want = [READ_WAITING, "config.js i denne mappen er i bruk av et annet program, og kan ikke "
+            "åpnes for endring.", "QUIZ Konfigurator"]
+    if lines[:3] != want:
+        raise Failure(f"the screen does not start with the wait and the line:\n{shown}")
+    type_line(window, "n")
+    shown = wait_for(window, "[exit 0]", STEP_TIMEOUT)
+    return shown, {"config.js": QUIZ_FILES["config.js"], "bildeliste.txt": OLD_PICTURES}
+
+
+# config.js held by another program when lagre looks whether it changed: the wait, then the line
+# that it cannot tell, and the question; once it is let go, j saves.
+def session_config_held_at_lagre(window, folder):
+    wait_for(window, MENU, FIRST_SCREEN_TIMEOUT)
+    hold = holder(folder, "hold", "config.js", "none", "stdin")
+    try:
+        if hold.first != "held":
+            raise Failure(f"hold_file.exe printed {hold.first!r}")
+        type_line(window, "lagre")
+        shown = wait_for(window, "Lagre denne quizen i config.js likevel? (j/n):", STEP_TIMEOUT)
+    finally:
+        let_go(hold)
+    want = ["Hva vil du gjøre?: lagre", READ_WAITING,
+            "config.js er i bruk av et annet program, så jeg kan ikke se om den er endret siden "
+            "quizen ble åpnet.", "Lagre denne quizen i config.js likevel? (j/n):"]
+    if error_lines(shown)[-4:] != want:
+        raise Failure(f"the screen does not end in the wait, the line and the question:\n{shown}")
+    type_line(window, "j")
+    waits_for_enter(window)
+    press_enter(window)
+    shown = wait_for(window, "[exit 0]", STEP_TIMEOUT)
+    return shown, {**QUIZ_FILES}
+
+
+def setup_ansi_quiz(folder):
+    with open(os.path.join(folder, "config.js"), "wb") as f:
+        f.write(QUIZ_CONFIG.encode("cp1252"))
+
+
+ANSI_READ = "config.js er ikke lagret som UTF-8, og er lest som Windows-1252 («ANSI» i Notisblokk)."
+
+
+# A config.js saved as ANSI by Notepad: offered at a plain start, read as Windows-1252 with a line
+# that says so; dropped on the program, the same; saved, it is UTF-8.
+def session_ansi_config_offered_then_dropped(window, folder):
+    shown = wait_for(window, QUIZ_OFFERED, FIRST_SCREEN_TIMEOUT)
+    if error_lines(shown)[:2] != [ANSI_READ, QUIZ_OFFERED]:
+        raise Failure(f"the screen does not start with the line and the offer:\n{shown}")
+    type_line(window, "j")
+    shown = wait_for(window, MENU, STEP_TIMEOUT)
+    if "Quiz: «Blåbær», 1 spørsmål" not in error_lines(shown):
+        raise Failure(f"the overview does not show the title:\n{shown}")
+    type_line(window, "avslutt")
+    wait_for(window, "[exit 0]", STEP_TIMEOUT)
+    dropped = start_again(window, folder, " config.js", MENU)
+    lines = error_lines(screen(dropped))
+    if lines[:1] != [ANSI_READ] or "Quiz: «Blåbær», 1 spørsmål" not in lines:
+        raise Failure(f"dropped, the screen does not show the line and the title:\n"
+                      f"{screen(dropped)}")
+    type_line(dropped, "lagre")
+    waits_for_enter(dropped)
+    press_enter(dropped)
+    shown = wait_for(dropped, "[exit 0]", STEP_TIMEOUT)
+    return shown, {**QUIZ_FILES}
+
+
+# A quiz opened in the menu (`quizkonfig config.js`), and the input ended in the middle of a
+# question by Ctrl+C, or Ctrl+Z and Enter: the screen names the question and what holds what was
+# typed, the window waits for Enter, status 1, and config.js stays as it was.
+QUIZ_ANSWERS = ["j", "Blåbær", "s", "Hvor gror blåbær?", "I skogen", "På havet", ".", "r", "f",
+                "5", "Ja", "Nei", "bær.png", "2"]
+
+
+def ended_in_question(window, folder, command, end_input, number, said, logged):
+    answer_all(window, [(MENU, command), (KIND_PROMPT, "t"), ("Skriv inn spørsmålet:", "Halvt"),
+                        ("Skriv ett enkelt punkum på en linje når du er ferdig.", "ja")])
     # "ja" is read (and, in a question added at the end, logged) before the input ends.
     if command == "ny":
         deadline = time.monotonic() + STEP_TIMEOUT
@@ -918,7 +1011,7 @@ def ended_in_question(window, folder, before, command, end_input, number, said, 
             raise Failure(f"the screen lacks the line {line!r}:\n{shown}")
     press_enter(window)
     shown = wait_for(window, "[exit 1]", STEP_TIMEOUT)
-    return shown, {"config.js": MENU_CONFIG, "bildeliste.txt": OLD_PICTURES,
+    return shown, {"config.js": QUIZ_FILES["config.js"], "bildeliste.txt": OLD_PICTURES,
                    UNFINISHED: log_of(*logged)}
 
 
@@ -926,9 +1019,9 @@ def ended_in_question(window, folder, before, command, end_input, number, said, 
 # after the quiz's answers.
 def session_ctrl_c_in_a_new_question(window, folder):
     return ended_in_question(
-        window, folder, [], "ny", ctrl_c, 2,
+        window, folder, "ny", ctrl_c, 2,
         "Spørsmål 2 er ikke ferdig, men det du skrev av det, er tatt vare på.",
-        [*MENU_ANSWERS, "j", "t", "Halvt", "ja"])
+        [*QUIZ_ANSWERS, "j", "t", "Halvt", "ja"])
 
 
 # Ctrl+Z and Enter while question 1 is typed anew after a change of the title: the question is
@@ -937,11 +1030,11 @@ def session_ctrl_z_in_a_changed_question(window, folder):
     def end_input(window):
         ctrl_z(window)
         tmux("send-keys", "-t", window, "Enter")
-    answer_all(window, [(MENU_PROMPT, "tittel"), ("Hva skal quizen hete?:", "Ny tittel")])
+    answer_all(window, [(MENU, "tittel"), ("Hva skal quizen hete?:", "Ny tittel")])
     return ended_in_question(
-        window, folder, [], "endre 1", end_input, 1,
+        window, folder, "endre 1", end_input, 1,
         "Det du skrev av spørsmål 1, er ikke tatt vare på, men endringene før det er det.",
-        ["j", "Ny tittel", *MENU_ANSWERS[2:], "n"])
+        ["j", "Ny tittel", *QUIZ_ANSWERS[2:], "n"])
 
 
 # The program and its runner, for the sessions that start it more than once.
@@ -968,21 +1061,25 @@ SESSIONS = [session_norwegian_letters, session_ctrl_z, session_ctrl_z_at_start,
             session_output_to_file, session_output_to_file_no_wait, session_dropped_file,
             session_utf16_log_resumed, session_closed_then_resumed, session_read_only_answers,
             session_log_in_capitals_resumed, session_two_files_dropped,
-            session_ctrl_c_in_a_new_question, session_ctrl_z_in_a_changed_question]
+            session_ansi_config_offered_then_dropped, session_ctrl_c_in_a_new_question,
+            session_ctrl_z_in_a_changed_question]
 HOLDING = [session_enter_while_waiting, session_only_j_or_n_answers,
            session_ctrl_c_while_waiting, session_ctrl_c_while_waiting_for_the_list,
-           session_window_closed_while_waiting]
+           session_window_closed_while_waiting, session_config_held_at_start,
+           session_config_held_at_lagre]
 LAUNCH = {session_output_to_file: to_file, session_output_to_file_no_wait: to_file,
           session_shared_console: through_cmd, session_dropped_file: dropped_launch,
           session_utf16_log_resumed: resumed_launch,
           session_log_in_capitals_resumed: capitals_launch, session_two_files_dropped: two_files_launch,
-          session_ctrl_c_in_a_new_question: menu_launch,
-          session_ctrl_z_in_a_changed_question: menu_launch}
+          session_config_held_at_lagre: config_launch,
+          session_ctrl_c_in_a_new_question: config_launch,
+          session_ctrl_z_in_a_changed_question: config_launch}
 # What a session needs in its folder before the program starts, besides the old quiz.
 SETUP = {session_dropped_file: setup_dropped, session_utf16_log_resumed: setup_resumed,
          session_read_only_answers: setup_read_only_answers,
-         session_log_in_capitals_resumed: setup_capitals,
-         session_ctrl_c_in_a_new_question: setup_menu, session_ctrl_z_in_a_changed_question: setup_menu}
+         session_log_in_capitals_resumed: setup_capitals, session_config_held_at_start: setup_held_quiz,
+         session_config_held_at_lagre: setup_quiz, session_ansi_config_offered_then_dropped: setup_ansi_quiz,
+         session_ctrl_c_in_a_new_question: setup_quiz, session_ctrl_z_in_a_changed_question: setup_quiz}
 
 
 def run(session, program, runner, show):
@@ -1007,6 +1104,8 @@ def run(session, program, runner, show):
     except Failure as failure:
         return str(failure)
     finally:
+        while HOLDS:
+            let_go(HOLDS.pop())
         tmux("kill-session", "-t", name, check=False)
         tmux("kill-session", "-t", name + "-again", check=False)
         shutil.rmtree(folder, ignore_errors=True)
