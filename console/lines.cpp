@@ -150,7 +150,7 @@ void readAtConsole(std::string_view name, std::string& bytes) {
     AnsiRead read = readAnsiBytes(bytes);
     if (read.ansi == 0) return;
     if (form == InputForm::utf8Marked) --read.utf8;
-    put(name);
+    putCleaned(name);
     if (read.utf8 == 0) {
         say(" er ikke lagret som UTF-8, og er lest som Windows-1252 («ANSI» i Notisblokk).");
         return;

@@ -55,10 +55,11 @@ bool cleaningTexts = false;
 void putCleaned(std::string_view text) {
     size_t from = 0;
     for (size_t i = 0; i < text.size(); ++i) {
-        auto byte = static_cast<unsigned char>(text[i]);
-        if (byte >= 0x20 && byte != 0x7F) continue;
+        size_t control = controlAt(text.substr(i));
+        if (control == 0) continue;
         put(text.substr(from, i - from));
         put(" ");
+        i += control - 1;
         from = i + 1;
     }
     put(text.substr(from));

@@ -129,8 +129,9 @@ def typed_after(echoed):
 
 
 def cleaned(text: bytes) -> bytes:
-    """A text from a file as the screen shows it: every control character a blank."""
-    return bytes(b if b >= 0x20 and b != 0x7F else 0x20 for b in text)
+    """A text from a file as the screen shows it: every control character a blank (a C1 control
+    in UTF-8 one blank for its two bytes)."""
+    return re.sub(rb"[\x00-\x1f\x7f]|\xc2[\x80-\x9f]", b" ", text)
 
 
 def screen_and_waits(exp, answers, echoed, inserts=()):

@@ -11,7 +11,7 @@ import time
 import console_log as log
 import reference as ref
 from harness import NOBODY, Failure, Folder, as_user, case, command, compare, expect, run
-from test_answer_log import Terminal
+from test_answer_log import Terminal, cleaned
 from test_dialogue import lines, quiz, single, text
 from test_editor import MENU, QUESTIONS, RECORDS, SESSION, TITLE, files_of, opened
 
@@ -169,8 +169,9 @@ def last_byte(ctx):
         expect(compare(result, None, 0, None, None, files_of(title, records), folder))
 
 
-# Escape sequences that would clear the screen, colour it, retitle the window and ring the bell.
-ESCAPES = b"\x1b[2J\x1b[31m\x1b]0;borte\x07"
+# Escape sequences that would clear the screen, colour it, retitle the window and ring the bell,
+# and one that starts with the C1 control CSI.
+ESCAPES = b"\x1b[2J\x1b[31m\x1b]0;borte\x07\xc2\x9b1m"
 
 
 @case("encoding/escape-sequences-in-a-replayed-file-are-shown-as-blanks", linux_only=True)
@@ -189,13 +190,14 @@ def escapes(ctx):
         term.wait_for_text("Kommentar ved riktig svar: ".encode())
         term.type(lines(*typed))
         result = term.end()
-        shown = ESCAPES.replace(b"\x1b", b" ").replace(b"\x07", b" ")
+        shown = cleaned(ESCAPES)
+        assert shown == b" [2J [31m ]0;borte  1m"
         for part in [b"Tittel" + shown + b"\n", shown + b"Oslo\n", shown + b"Oslo: r\n",
                      "linje 8: «ja".encode() + shown + "» – her ventet jeg r eller f for «".encode()
                      + shown + b"Oslo"]:
             if part not in result.stdout:
                 raise Failure(f"{part!r} is not on the screen:\n{result.stdout!r}")
-        if b"\x1b" in result.stdout or b"\x07" in result.stdout:
+        if any(c in result.stdout for c in (b"\x1b", b"\x07", b"\xc2\x9b")):
             raise Failure(f"a control character reached the screen:\n{result.stdout!r}")
         title, records = ref.Dialogue(lines(*answers, *typed)).interview()
         expect(compare(result, None, 0, None, None, files_of(title, records), folder))
