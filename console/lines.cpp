@@ -244,7 +244,7 @@ void handOut(LineReader& in, std::string_view line) {
         putCleaned(line);
         put("\n");
     }
-    if (in.log != nullptr) logAnswer(*in.log, line);
+    if (in.log != nullptr && !in.loggedLater) logAnswer(*in.log, line);
 }
 
 // Drops what the reader holds of the line too long to be read, up to its line feed. Returns
@@ -262,6 +262,17 @@ bool dropRestOfLongLine(LineReader& in) {
 }
 
 }  // namespace
+
+bool readLineUnlogged(LineReader& in, std::string_view& line) {
+    in.loggedLater = true;
+    bool read = readLine(in, line);
+    in.loggedLater = false;
+    return read;
+}
+
+void logLine(LineReader& in, std::string_view line) {
+    if (in.log != nullptr) logAnswer(*in.log, line);
+}
 
 bool leaveAnswerFile(LineReader& in) {
     if (!in.fromFile || !in.console.input) return false;

@@ -32,6 +32,7 @@ import test_editor  # noqa: E402,F401
 import test_menu_screens  # noqa: E402,F401
 import test_two_windows  # noqa: E402,F401
 import test_encodings  # noqa: E402,F401
+import test_at_console  # noqa: E402,F401
 
 
 def run_case(ctx, name, fn):
