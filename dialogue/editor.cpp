@@ -135,8 +135,10 @@ RunEnd inputEndedAtMenu(AnswerLog& log, const EditedQuiz& quiz, ShowError showEr
 // A line too long to be read, typed or pasted at the menu or in a question: it is dropped, and
 // the prompt waits again.
 void tellLongLine(LineReader&) {
+    std::string place = placeShown();
     say("Linjen var for lang til å leses, og er ikke brukt.");
-    put(lineShown());
+    // The prompt that waits, the last line shown.
+    put(std::string_view(place).substr(place.rfind('\n') + 1));
 }
 
 // The lines of the menu before its prompt. The overview stands when the menu opens, after each
@@ -168,7 +170,7 @@ void tellLinesLeftOut(const EditedQuiz& quiz) {
 }  // namespace
 
 RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError showError) {
-    trackLineShown();
+    trackPlaceShown();
     in.atLongLine = tellLongLine;
     bool overview = true;
     for (;;) {

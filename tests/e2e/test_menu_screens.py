@@ -29,6 +29,12 @@ ENDS = [
      ["Spørsmål 4 er ikke ferdig, men det du skrev av det, er tatt vare på.",
       "Svarene så langt ligger i {log}."],
      going_on(TITLE, RECORDS) + log.log_of([b"t", *[h.encode() for h in HALF]])),
+    # A slip asked again at the console is no answer, and not in the log.
+    ("ny with a slip", "config.js", ["ny", "t", "Halvt", "ja", ".", "fem", "5"], 1,
+     ended_mid_question(4),
+     ["Spørsmål 4 er ikke ferdig, men det du skrev av det, er tatt vare på.",
+      "Svarene så langt ligger i {log}."],
+     going_on(TITLE, RECORDS) + log.log_of([b"t", b"Halvt", b"ja", b".", b"5"])),
     ("ny after a change", "config.js", ["slett 1", "j", "ny", "s", *HALF], 1,
      ended_mid_question(3),
      ["Spørsmål 3 er ikke ferdig, men det du skrev av det, er tatt vare på.",
