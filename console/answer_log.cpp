@@ -149,6 +149,21 @@ void dropLog(AnswerLog& log) {
     log.logging = false;
 }
 
+void dropAnswers(AnswerLog& log) {
+    std::string held = log.name.empty() ? log.resumed : log.name;
+    dropLog(log);
+    if (!log.resumed.empty()) files::removeFile(log.resumed);
+    log.resumed.clear();
+    if (held.empty()) return;
+    if (!files::isFile(held)) {
+        say("Svarene er slettet.");
+        return;
+    }
+    put("Svarene kunne ikke slettes fra ");
+    put(held);
+    say(".");
+}
+
 void resumeFrom(AnswerLog& log, std::string_view answerFile) {
     if (!isUnfinishedLogName(answerFile, files::namesIgnoreCase)) return;
     // Another run's live log may be read, but it stays: that run goes on writing it.

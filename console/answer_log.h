@@ -83,6 +83,11 @@ bool rewriteLogGoingOn(AnswerLog& log, std::string_view answers);
 // Closes and removes the log: the changes that it holds are given up.
 void dropLog(AnswerLog& log);
 
+// The author throws the answers of a resumed quiz away: the log is dropped, and so is the
+// unfinished log that this run resumed (resumeFrom), if it is still there. One line says so,
+// or names the file that could not be removed.
+void dropAnswers(AnswerLog& log);
+
 // Logs one more line, while the log is logging. If it cannot be written, one line says so and
 // the log is given up.
 void logAnswer(AnswerLog& log, std::string_view line);

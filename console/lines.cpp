@@ -150,7 +150,8 @@ void readAtConsole(std::string_view name, std::string& bytes) {
     AnsiRead read = readAnsiBytes(bytes);
     if (read.ansi == 0) return;
     if (form == InputForm::utf8Marked) --read.utf8;
-    putCleaned(name);
+    // A dropped file comes with its whole path; its name is enough, in the folder where it is.
+    putCleaned(base);
     if (read.utf8 == 0) {
         say(" er ikke lagret som UTF-8, og er lest som Windows-1252 («ANSI» i Notisblokk).");
         return;

@@ -80,7 +80,7 @@ def resumed_three_times(ctx):
             names = log.unfinished_in(folder.path)
             term = Terminal(ctx, folder.path, names if resume == "named" else [])
             if resume == "offered":
-                term.wait_for_text(b"Fortsette der du slapp? (j/n): ")
+                term.wait_for_text("Fortsette der du slapp? (j/n/slett; n gir en ny quiz): ".encode())
                 term.type(b"j\n")
             # Once the run has the log's answers in a new log of its own (and the one resumed is
             # gone), it reads the terminal.

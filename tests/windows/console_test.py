@@ -181,10 +181,10 @@ def answer_all(window, steps, first_timeout=FIRST_SCREEN_TIMEOUT):
         type_line(window, answer)
 
 
-def waits_for_enter(window):
+def waits_for_enter(window, timeout=STEP_TIMEOUT):
     """Checks that the program shows its own prompt after the message and is still waiting for
     Enter a while later; returns the screen."""
-    shown = wait_for(window, WAIT_PROMPT, STEP_TIMEOUT)
+    shown = wait_for(window, WAIT_PROMPT, timeout)
     time.sleep(STILL_WAITING)
     shown = screen(window)
     if last_line(shown) != WAIT_PROMPT or "[exit " in shown:
@@ -830,7 +830,7 @@ def session_closed_then_resumed(window, folder):
     stamp = name[len("svar-uferdig-"):][:15]
     offer = (f"Svarene fra en quiz som ikke ble ferdig («Lukket», 0 spørsmål, startet "
              f"{stamp[8:10]}.{stamp[5:7]}.{stamp[0:4]} kl. {stamp[11:13]}.{stamp[13:15]}) "
-             f"ligger i {name}. Fortsette der du slapp? (j/n):")
+             f"ligger i {name}. Fortsette der du slapp? (j/n/slett; n gir en ny quiz):")
     resumed = start_again(window, folder, "", offer)
     type_line(resumed, "j")
     rest = [("A:", "r"), ("B:", "f"), ("A:", "1"), ("Kommentar ved riktig svar:", ""),
@@ -923,6 +923,74 @@ def session_two_files_dropped(window, folder):
     return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES}
 
 
+# A picture dropped on the program is no quiz and no answers: one line says so and which files
+# are, the window waits, status 1, and nothing is written.
+PNG = b"\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR\x00\x00\x00\x01\x00\x00\x00\x01\x08\x06\x00\x00\x00"
+
+
+def setup_png(folder):
+    os.mkdir(os.path.join(folder, DROPPED))
+    os.mkdir(os.path.join(folder, "andre"))
+    with open(os.path.join(folder, DROPPED, "oslo.png"), "wb") as f:
+        f.write(PNG)
+
+
+def png_launch(runner, program):
+    return dropped_launch(runner, program).replace("svar.txt", "oslo.png")
+
+
+def session_png_dropped(window, folder):
+    shown = waits_for_enter(window, FIRST_SCREEN_TIMEOUT)
+    lines = error_lines(shown)
+    want = ["oslo.png er ikke en quiz eller en svarfil, men et PNG-bilde. Quizkonfig åpner "
+            "quizens config.js og svarfilene svar.txt og svar-uferdig-….txt.", WAIT_PROMPT]
+    if lines != want:
+        raise Failure(f"the screen is not the one line and the wait:\n{shown}")
+    press_enter(window)
+    shown = wait_for(window, "[exit 1]", STEP_TIMEOUT)
+    if files_in(os.path.join(folder, DROPPED)) != {"oslo.png": PNG}:
+        raise Failure(f"the picture's folder holds {files_in(os.path.join(folder, DROPPED))}")
+    return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES, DROPPED: "folder",
+                   "andre": "folder"}
+
+
+# A colleague's config.js with straight quotation marks inside a text, dropped on the program:
+# the message says where and what in plain words, and how to mend it in Notepad, in place of
+# the error line; the window waits, status 1.
+BROKEN_CONFIG = ('let myTitle = "Sitater";\nlet theQuestions = [];\n'
+                 'theQuestions.push(new Question("Hvem sa "hei"?", [], "text", ["Åse"], [5], '
+                 '"", "", ""));\n').encode("utf-8")
+
+
+def setup_broken_config(folder):
+    os.mkdir(os.path.join(folder, DROPPED))
+    os.mkdir(os.path.join(folder, "andre"))
+    with open(os.path.join(folder, DROPPED, "config.js"), "wb") as f:
+        f.write(BROKEN_CONFIG)
+
+
+def broken_config_launch(runner, program):
+    return dropped_launch(runner, program).replace("svar.txt", "config.js")
+
+
+def session_broken_config_dropped(window, folder):
+    shown = waits_for_enter(window, FIRST_SCREEN_TIMEOUT)
+    path = windows_path(os.path.join(folder, DROPPED, "config.js"))
+    want = [f"Quizen i {path} kan ikke åpnes. Det er feil på linje 3:",
+            'Et anførselstegn (") inne i en tekst avslutter teksten. Skriv «» eller \\" i stedet.',
+            "Slik retter du det: åpne config.js i Notisblokk, trykk Ctrl+G og skriv 3. Eller dra "
+            "quizens svar.txt over quizkonfig.exe.", WAIT_PROMPT]
+    if error_lines(shown) != want:
+        raise Failure(f"the screen is not the message and the wait:\n{shown}")
+    press_enter(window)
+    shown = wait_for(window, "[exit 1]", STEP_TIMEOUT)
+    found = files_in(os.path.join(folder, DROPPED))
+    if found != {"config.js": BROKEN_CONFIG}:
+        raise Failure(f"the quiz's folder holds {found!r}")
+    return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES, DROPPED: "folder",
+                   "andre": "folder"}
+
+
 # --- config.js read at a console: held by another program, or saved as ANSI --------------------
 
 QUIZ_CONFIG = ("let myTitle = \"Blåbær\";\nlet theQuestions = [];\n"
@@ -934,7 +1002,7 @@ QUIZ_FILES = {
     "svar.txt": log_of("j", "Blåbær", "s", "Hvor gror blåbær?", "I skogen", "På havet", ".", "r",
                        "f", "5", "Ja", "Nei", "bær.png", "2", "n"),
 }
-QUIZ_OFFERED = "I denne mappen ligger quizen «Blåbær» (1 spørsmål). Vil du endre den? (j/n):"
+QUIZ_OFFERED = "I denne mappen ligger quizen «Blåbær» (1 spørsmål). Vil du endre den? (j/n; n gir en ny quiz):"
 READ_WAITING = "config.js er i bruk av et annet program. Venter til den blir ledig."
 MENU = "Hva vil du gjøre?:"
 HOLDS = []  # the holders that a session's set-up started, let go when it ends
@@ -1001,6 +1069,7 @@ def session_config_held_at_lagre(window, folder):
 def setup_ansi_quiz(folder):
     with open(os.path.join(folder, "config.js"), "wb") as f:
         f.write(QUIZ_CONFIG.encode("cp1252"))
+    os.mkdir(os.path.join(folder, "andre"))
 
 
 ANSI_READ = "config.js er ikke lagret som UTF-8, og er lest som Windows-1252 («ANSI» i Notisblokk)."
@@ -1018,7 +1087,12 @@ def session_ansi_config_offered_then_dropped(window, folder):
         raise Failure(f"the overview does not show the title:\n{shown}")
     type_line(window, "avslutt")
     wait_for(window, "[exit 0]", STEP_TIMEOUT)
-    dropped = start_again(window, folder, " config.js", MENU)
+    # Dropped on the program: its whole name, from some other folder.
+    dropped = window + "-again"
+    start(PROGRAM[0], PROGRAM[1], folder, dropped, lambda runner, program: (
+        f"cd andre && {directly(runner, program)} "
+        f"{shlex.quote(windows_path(os.path.join(folder, 'config.js')))}"))
+    wait_for(dropped, MENU, FIRST_SCREEN_TIMEOUT)
     lines = error_lines(screen(dropped))
     if lines[:1] != [ANSI_READ] or "Quiz: «Blåbær», 1 spørsmål" not in lines:
         raise Failure(f"dropped, the screen does not show the line and the title:\n"
@@ -1027,7 +1101,7 @@ def session_ansi_config_offered_then_dropped(window, folder):
     waits_for_enter(dropped)
     press_enter(dropped)
     shown = wait_for(dropped, "[exit 0]", STEP_TIMEOUT)
-    return shown, {**QUIZ_FILES}
+    return shown, {**QUIZ_FILES, "andre": "folder"}
 
 
 # A quiz opened in the menu (`quizkonfig config.js`), and the input ended in the middle of a
@@ -1111,7 +1185,8 @@ SESSIONS = [session_norwegian_letters, session_slip_asked_again, session_ctrl_z,
             session_output_to_file, session_output_to_file_no_wait, session_dropped_file,
             session_utf16_log_resumed, session_closed_then_resumed, session_read_only_answers,
             session_log_in_capitals_resumed, session_two_files_dropped,
-            session_ansi_config_offered_then_dropped, session_ctrl_c_in_a_new_question,
+            session_ansi_config_offered_then_dropped, session_png_dropped,
+            session_broken_config_dropped, session_ctrl_c_in_a_new_question,
             session_ctrl_z_in_a_changed_question]
 HOLDING = [session_enter_while_waiting, session_only_j_or_n_answers,
            session_ctrl_c_while_waiting, session_ctrl_c_while_waiting_for_the_list,
@@ -1121,7 +1196,8 @@ LAUNCH = {session_output_to_file: to_file, session_output_to_file_no_wait: to_fi
           session_shared_console: through_cmd, session_dropped_file: dropped_launch,
           session_utf16_log_resumed: resumed_launch,
           session_log_in_capitals_resumed: capitals_launch, session_two_files_dropped: two_files_launch,
-          session_config_held_at_lagre: config_launch,
+          session_config_held_at_lagre: config_launch, session_png_dropped: png_launch,
+          session_broken_config_dropped: broken_config_launch,
           session_ctrl_c_in_a_new_question: config_launch,
           session_ctrl_z_in_a_changed_question: config_launch}
 # What a session needs in its folder before the program starts, besides the old quiz.
@@ -1129,6 +1205,7 @@ SETUP = {session_dropped_file: setup_dropped, session_utf16_log_resumed: setup_r
          session_read_only_answers: setup_read_only_answers,
          session_log_in_capitals_resumed: setup_capitals, session_config_held_at_start: setup_held_quiz,
          session_config_held_at_lagre: setup_quiz, session_ansi_config_offered_then_dropped: setup_ansi_quiz,
+         session_png_dropped: setup_png, session_broken_config_dropped: setup_broken_config,
          session_ctrl_c_in_a_new_question: setup_quiz, session_ctrl_z_in_a_changed_question: setup_quiz}
 
 
