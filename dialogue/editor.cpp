@@ -345,6 +345,10 @@ std::optional<RunEnd> openWholeQuiz(LineReader& in, const RunStart& start, ShowE
     log.began = start.time;
     // A quiz resumed from an unfinished log is in no other file: that log goes only once the
     // quiz is in a new one, or saved (and never while another run writes it).
-    if (resumed) resumeFrom(log, start.answerFile);
+    if (resumed) {
+        resumeFrom(log, start.answerFile);
+        const std::string& bytes = start.answerBytes;
+        adoptResumed(log, static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')));
+    }
     return editQuiz(in, log, quiz, showError);
 }

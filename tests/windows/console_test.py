@@ -1178,6 +1178,80 @@ def through_cmd(runner, program):
     return f"{runner} cmd /c {shlex.quote('Z:' + program.replace('/', chr(92)))}"
 
 
+# --- The answer log held for the whole run, and the logs of saved quizzes -----------------------
+
+def quiz_with_title(name):
+    """QUIZ_FILES with another title."""
+    return {file: data.replace("Blåbær\";".encode(), f"{name}\";".encode())
+            .replace(b"\r\nBl\xc3\xa5b\xc3\xa6r\r\n", f"\r\n{name}\r\n".encode())
+            for file, data in QUIZ_FILES.items()}
+
+
+# A scanner that shares no deletion watches for the log as changes are made and the quiz is
+# saved: it cannot take the log, whose handle may delete, so each change's new log replaces
+# the one before it, the save renames and removes it, and no log is left to be offered.
+def session_log_watched_by_a_scanner(window, folder):
+    wait_for(window, MENU, FIRST_SCREEN_TIMEOUT)
+    scanner = holder(folder, "catch", "svar-uferdig-*.txt", "read-write", "4000")
+    try:
+        if scanner.first != "watching":
+            raise Failure(f"hold_file.exe printed {scanner.first!r}")
+        answer_all(window, [(MENU, "tittel"), ("Hva skal quizen hete?:", "Første"),
+                            (MENU, "tittel"), ("Hva skal quizen hete?:", "Andre"),
+                            (MENU, "lagre")])
+        shown = waits_for_enter(window)
+        check_message(shown, SAVED_ANSWERS)
+        press_enter(window)
+        shown = wait_for(window, "[exit 0]", STEP_TIMEOUT)
+    finally:
+        scanner.wait(timeout=90)
+    said = scanner.stdout.read().decode()
+    if "held" in said:
+        raise Failure(f"the scanner took the log without sharing its removal: {said!r}")
+    return shown, quiz_with_title("Andre")
+
+
+# svar.txt read-only, and two saves of one minute: two logs of that minute, each given to the
+# program and saved. Each log of a saved quiz gets a name of its own, the first free one: the
+# first quiz's answers are not replaced by the second's.
+ONE_MINUTE = ["svar-uferdig-2026-01-02-0304.txt", "svar-uferdig-2026-01-02-0304-2.txt"]
+
+
+def setup_minute_logs(folder):
+    for name, title in zip(ONE_MINUTE, ["Første", "Andre"]):
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(quiz_with_title(title)["svar.txt"])
+    setup_read_only_answers(folder)
+
+
+def minute_launch(runner, program):
+    return f"{directly(runner, program)} {ONE_MINUTE[0]}"
+
+
+def session_read_only_answers_twice_in_a_minute(window, folder):
+    for number, name in enumerate(ONE_MINUTE):
+        if number > 0:
+            window = start_again(window, folder, f" {name}", MENU)
+        wait_for(window, MENU, FIRST_SCREEN_TIMEOUT)
+        type_line(window, "lagre")
+        shown = waits_for_enter(window)
+        saved = "svar-lagret-2026-01-02-0304" + ("-2" if number else "") + ".txt"
+        check_message(shown, f"Svarene ligger i {saved}: svar.txt kunne ikke skrives (Access "
+                      "denied.).")
+        press_enter(window)
+        shown = wait_for(window, "[exit 0]", STEP_TIMEOUT)
+    kept = {name: open(os.path.join(folder, name), "rb").read()
+            for name in sorted(os.listdir(folder)) if SAVED_LOG_NAME.fullmatch(name)}
+    want = {"svar-lagret-2026-01-02-0304.txt": quiz_with_title("Første")["svar.txt"],
+            "svar-lagret-2026-01-02-0304-2.txt": quiz_with_title("Andre")["svar.txt"]}
+    if kept != want:
+        raise Failure(f"the logs of the saved quizzes are {kept!r}, expected {want!r}")
+    files = quiz_with_title("Andre")
+    # files_in names both as SAVED_LOG; the one that sorts last is shown.
+    return shown, {"config.js": files["config.js"], "bildeliste.txt": files["bildeliste.txt"],
+                   "svar.txt": b"j\r\ngammel\r\n", SAVED_LOG: want["svar-lagret-2026-01-02-0304.txt"]}
+
+
 SESSIONS = [session_norwegian_letters, session_slip_asked_again, session_ctrl_z, session_ctrl_z_at_start,
             session_ctrl_c_at_start, session_failed_save_waits, session_failed_save_ctrl_z,
             session_failed_save_tried_again, session_ctrl_c_then_enter,
@@ -1186,18 +1260,20 @@ SESSIONS = [session_norwegian_letters, session_slip_asked_again, session_ctrl_z,
             session_utf16_log_resumed, session_closed_then_resumed, session_read_only_answers,
             session_log_in_capitals_resumed, session_two_files_dropped,
             session_ansi_config_offered_then_dropped, session_png_dropped,
-            session_broken_config_dropped, session_ctrl_c_in_a_new_question,
-            session_ctrl_z_in_a_changed_question]
+            session_broken_config_dropped, session_read_only_answers_twice_in_a_minute,
+            session_ctrl_c_in_a_new_question, session_ctrl_z_in_a_changed_question]
 HOLDING = [session_enter_while_waiting, session_only_j_or_n_answers,
            session_ctrl_c_while_waiting, session_ctrl_c_while_waiting_for_the_list,
            session_window_closed_while_waiting, session_config_held_at_start,
-           session_config_held_at_lagre]
+           session_config_held_at_lagre, session_log_watched_by_a_scanner]
 LAUNCH = {session_output_to_file: to_file, session_output_to_file_no_wait: to_file,
           session_shared_console: through_cmd, session_dropped_file: dropped_launch,
           session_utf16_log_resumed: resumed_launch,
           session_log_in_capitals_resumed: capitals_launch, session_two_files_dropped: two_files_launch,
           session_config_held_at_lagre: config_launch, session_png_dropped: png_launch,
           session_broken_config_dropped: broken_config_launch,
+          session_log_watched_by_a_scanner: config_launch,
+          session_read_only_answers_twice_in_a_minute: minute_launch,
           session_ctrl_c_in_a_new_question: config_launch,
           session_ctrl_z_in_a_changed_question: config_launch}
 # What a session needs in its folder before the program starts, besides the old quiz.
@@ -1206,6 +1282,8 @@ SETUP = {session_dropped_file: setup_dropped, session_utf16_log_resumed: setup_r
          session_log_in_capitals_resumed: setup_capitals, session_config_held_at_start: setup_held_quiz,
          session_config_held_at_lagre: setup_quiz, session_ansi_config_offered_then_dropped: setup_ansi_quiz,
          session_png_dropped: setup_png, session_broken_config_dropped: setup_broken_config,
+         session_log_watched_by_a_scanner: setup_quiz,
+         session_read_only_answers_twice_in_a_minute: setup_minute_logs,
          session_ctrl_c_in_a_new_question: setup_quiz, session_ctrl_z_in_a_changed_question: setup_quiz}
 
 
