@@ -204,7 +204,7 @@ Offered offerConfig(LineReader& in, RunStart& start) {
     std::string text = textOfFile(bytes);
     QuizRead quiz = readQuiz(text);
     if (!quiz.error.empty()) {
-        put(unreadQuizMessage("config.js", quiz));
+        putCleaned(unreadQuizMessage("config.js", quiz));  // it may quote bytes of the file
         resetQuiz();
         return Offered::nothing;
     }

@@ -33,8 +33,11 @@ def holds(folder, data):
     names = log.unfinished_in(folder.path)
     if len(names) != 1:
         return False
-    with open(folder.join(names[0]), "rb") as f:
-        return f.read() == data
+    try:
+        with open(folder.join(names[0]), "rb") as f:
+            return f.read() == data
+    except FileNotFoundError:  # renamed or removed since it was listed
+        return False
 
 
 # Typed at a Linux terminal whose encoding is not UTF-8: the title and an alternative hold bytes
@@ -207,6 +210,19 @@ def escapes(ctx):
         data = lines(*answers, *typed)
         expect(compare(run(ctx, folder.path, stdin=data), ref.run(data).stdout, 0),
                "redirected:")
+    # The line of a config.js that does not read back quotes the escape it did not know.
+    with Folder() as folder:
+        folder.write("config.js", b'let myTitle = "a\\\x1b[2J";\nlet theQuestions = [];\n')
+        term = Terminal(ctx, folder.path)
+        term.type(b"n\n")
+        result = term.end()
+        line = "Quizen i config.js kan ikke åpnes. Det er feil på linje 1:\n«\\ »"
+        if not result.stdout.startswith(line.encode()) or b"\x1b" in result.stdout:
+            raise Failure(f"the offer's line is not cleaned:\n{result.stdout[:300]!r}")
+        # So is the message about it given by name.
+        result = Terminal(ctx, folder.path, ["config.js"]).end()
+        if not result.stdout.startswith(line.encode()) or b"\x1b" in result.stdout:
+            raise Failure(f"the message is not cleaned:\n{result.stdout[:300]!r}")
 
 
 @case("encoding/config-js-that-cannot-be-read", linux_only=True)

@@ -14,6 +14,9 @@ from test_dialogue import lines, multiple, quiz, single, text
 from test_editor import MENU, NEW_TEXT, RECORDS, TITLE, files_of, going_on, opened, records_of
 
 RESUMED = "svar-uferdig-2026-01-02-0304.txt"
+# What question 2 of the quiz (multiple choice) answers after its text.
+NEW_MULTIPLE_REST = ["2", "4", "7", ".", "r", "f", "r", "2", "-1", "2", "2", "4", ".", "Svakt",
+                     "Bra", "Perfekt", "tall.png", "3"]
 
 
 def ended_mid_question(number):
@@ -40,7 +43,8 @@ ENDS = [
      ["Spørsmål 3 er ikke ferdig, men det du skrev av det, er tatt vare på.",
       "Svarene så langt ligger i {log}."],
      going_on(TITLE, RECORDS[1:]) + log.log_of([b"s", *[h.encode() for h in HALF]])),
-    ("endre, nothing changed before", "config.js", ["endre 2", "t", *HALF], 1,
+    # endre N: its last part, the kind, types the question anew.
+    ("endre, nothing changed before", "config.js", ["endre 2", "6", "t", *HALF], 1,
      ended_mid_question(2),
      ["Det du skrev av spørsmål 2, er ikke tatt vare på.", "Quizen er som før i config.js."],
      None),
@@ -49,15 +53,22 @@ ENDS = [
      ["Det du skrev av spørsmål 2, er ikke tatt vare på, men endringene før det er det.",
       "Svarene så langt ligger i {log}."],
      ref.answers_of(TITLE, [RECORDS[1], RECORDS[2], RECORDS[0]])),
-    ("endre in a resumed quiz", RESUMED, ["endre 1", "m", *HALF], 1, ended_mid_question(1),
+    ("a part cut off after a part changed", "config.js",
+     ["endre 2", "1", "Nytt?", "2", "Ny"], 1, ended_mid_question(2),
+     ["Det du skrev av spørsmål 2, er ikke tatt vare på, men endringene før det er det.",
+      "Svarene så langt ligger i {log}."],
+     ref.answers_of(TITLE, [RECORDS[0], records_of(
+         ["m", "Nytt?", *NEW_MULTIPLE_REST])[0], RECORDS[2]])),
+    ("endre in a resumed quiz", RESUMED, ["endre 1", "6", "m", *HALF], 1, ended_mid_question(1),
      ["Det du skrev av spørsmål 1, er ikke tatt vare på.", f"Quizen er som før i {RESUMED}."],
      ref.answers_of(TITLE, RECORDS)),
     ("ny in a resumed quiz", RESUMED, ["ny", "t", *HALF], 1, ended_mid_question(4),
      ["Spørsmål 4 er ikke ferdig, men det du skrev av det, er tatt vare på.",
       "Svarene så langt ligger i {log}."],
      going_on(TITLE, RECORDS) + log.log_of([b"t", *[h.encode() for h in HALF]])),
-    # Before its kind is given, no question is begun: as at the menu.
+    # Before its kind is given, or a part chosen, nothing of a question is typed: as at the menu.
     ("at the kind", "config.js", ["ny", "x"], 0, None, ["Ingenting er lagret."], None),
+    ("at the part", "config.js", ["endre 1"], 0, None, ["Ingenting er lagret."], None),
 ]
 
 
@@ -110,7 +121,7 @@ def long_quiz():
 # prompt: (typed, a text that must be there, whether the overview is shown again).
 WINDOW_ROWS = 30
 SHOWN = [
-    (["vis 5"], "Spørsmål 5 (tekstsvar): Tekstsvar 5?", False),
+    (["vis 5"], "1  Spørsmålet: Tekstsvar 5?", False),
     (["hjelp"], "Det forstod jeg ikke. Skriv en av kommandoene under", False),
     (["slett 3", "ja", "n"], "Vennligst svar med j eller n", False),
     (["vis 41"], "Det forstod jeg ikke.", False),
