@@ -181,7 +181,8 @@ void dropLog(AnswerLog& log) {
 void dropAnswers(AnswerLog& log) {
     std::string held = log.name.empty() ? log.resumed : log.name;
     dropLog(log);
-    if (!log.resumed.empty()) files::removeFile(log.resumed);
+    // Held by this run (resumeFrom): it goes through that hold.
+    if (!log.resumed.empty()) files::removeHeld(log.resumedHandle, log.resumed);
     log.resumed.clear();
     if (held.empty()) return;
     if (!files::isFile(held)) {

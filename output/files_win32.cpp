@@ -820,9 +820,17 @@ void closeFile(intptr_t& handle) {
 }
 
 bool holdExisting(std::string_view name, intptr_t& handle) {
-    // As createNew holds a new log, for reading: refused while another run writes it.
-    HANDLE file = CreateFileW(toWide(name).c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Another run that writes it, or holds it so, is no passing hold: it keeps the file.
+    if (inUse(name)) return false;
+    // As createNew holds a new log, for reading. A scanner that has it open without sharing its
+    // removal holds it for a moment, and is waited for as the save waits.
+    std::wstring wide = toWide(name);
+    HANDLE file = INVALID_HANDLE_VALUE;
+    retryWhileHeld([&]() -> DWORD {
+        file = CreateFileW(wide.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        return file == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+    });
     if (file == INVALID_HANDLE_VALUE) return false;
     handle = reinterpret_cast<intptr_t>(file);
     return true;

@@ -1296,6 +1296,36 @@ def session_read_only_answers_twice_in_a_minute(window, folder):
                    "svar.txt": b"j\r\ngammel\r\n", SAVED_LOG: want["svar-lagret-2026-01-02-0304.txt"]}
 
 
+# A window's lagre fails (another program holds bildeliste.txt) and waits at the second try;
+# another window opens the quiz, changes it and saves. The first window's j then names that save
+# and asks: n keeps the other window's quiz.
+def session_second_try_after_another_window(window, folder):
+    answer_all(window, [(MENU, "tittel"), ("Hva skal quizen hete?:", "Første")])
+    wait_for(window, MENU, STEP_TIMEOUT)
+    hold = holder(folder, "hold", "bildeliste.txt", "none", "stdin")
+    try:
+        if hold.first != "held":
+            raise Failure(f"hold_file.exe printed {hold.first!r}")
+        type_line(window, "lagre")
+        wait_for(window, "Prøv igjen? (j/n):", STEP_TIMEOUT)
+    finally:
+        let_go(hold)
+    other = start_again(window, folder, " config.js", MENU)
+    answer_all(other, [(MENU, "tittel"), ("Hva skal quizen hete?:", "Andre"), (MENU, "lagre")])
+    waits_for_enter(other)
+    press_enter(other)
+    wait_for(other, "[exit 0]", STEP_TIMEOUT)
+    type_line(window, "j")
+    shown = wait_for(window, "Lagre denne quizen i config.js likevel? (j/n):", STEP_TIMEOUT)
+    if "config.js er endret siden quizen ble åpnet." not in error_lines(shown):
+        raise Failure(f"the first window does not name the other one's save:\n{shown}")
+    answer_all(window, [("Lagre denne quizen i config.js likevel? (j/n):", "n"),
+                        (MENU, "avslutt"),
+                        ("Endringene er ikke lagret. Avslutte likevel? (j/n):", "j")])
+    shown = wait_for(window, "[exit 0]", STEP_TIMEOUT)
+    return shown, quiz_with_title("Andre")
+
+
 # --- One folder by two paths takes one turn -----------------------------------------------------
 
 # A drive letter that names the session's folder, besides its path on Z: (Wine has no shares of
@@ -1359,30 +1389,31 @@ def session_two_paths_take_one_turn(window, folder):
                            ("Endringene er ikke lagret. Avslutte likevel? (j/n):", "j")])
         press_enter(window)
         shown = wait_for(window, "[exit 0]", STEP_TIMEOUT)
-        wait_for(other, "[exit 0]", STEP_TIMEOUT)
+        shown += "\n(the other window:)\n" + wait_for(other, "[exit 0]", STEP_TIMEOUT)
     finally:
         if os.path.lexists(drive_of(folder)):
             os.remove(drive_of(folder))
-    files = quiz_with_title("Første")
-    return shown, {**files, "bildeliste.txt": files["bildeliste.txt"]}
+    return shown, quiz_with_title("Første")
 
 
 SESSIONS = [session_norwegian_letters, session_slip_asked_again, session_ctrl_z, session_ctrl_z_at_start,
             session_ctrl_c_at_start, session_failed_save_waits, session_failed_save_ctrl_z,
+            session_ctrl_c_in_a_new_question, session_ctrl_z_in_a_changed_question,
             session_failed_save_tried_again, session_ctrl_c_then_enter,
             session_ctrl_c_at_the_wait_too, session_too_long_line_waits, session_shared_console,
             session_output_to_file, session_output_to_file_no_wait, session_dropped_file,
             session_utf16_log_resumed, session_one_part_changed, session_closed_then_resumed, session_read_only_answers,
             session_log_in_capitals_resumed, session_two_files_dropped,
             session_ansi_config_offered_then_dropped, session_png_dropped,
-            session_broken_config_dropped, session_read_only_answers_twice_in_a_minute,
-            session_ctrl_c_in_a_new_question, session_ctrl_z_in_a_changed_question]
+            session_broken_config_dropped, session_read_only_answers_twice_in_a_minute]
 HOLDING = [session_enter_while_waiting, session_only_j_or_n_answers,
            session_ctrl_c_while_waiting, session_ctrl_c_while_waiting_for_the_list,
            session_window_closed_while_waiting, session_config_held_at_start,
            session_config_held_at_lagre, session_log_watched_by_a_scanner,
-           session_two_paths_take_one_turn]
+           session_two_paths_take_one_turn, session_second_try_after_another_window]
 LAUNCH = {session_output_to_file: to_file, session_output_to_file_no_wait: to_file,
+          session_ctrl_c_in_a_new_question: config_launch,
+          session_ctrl_z_in_a_changed_question: config_launch,
           session_shared_console: through_cmd, session_dropped_file: dropped_launch,
           session_utf16_log_resumed: resumed_launch, session_one_part_changed: changed_launch,
           session_log_in_capitals_resumed: capitals_launch, session_two_files_dropped: two_files_launch,
@@ -1390,11 +1421,11 @@ LAUNCH = {session_output_to_file: to_file, session_output_to_file_no_wait: to_fi
           session_broken_config_dropped: broken_config_launch,
           session_log_watched_by_a_scanner: config_launch,
           session_two_paths_take_one_turn: in_folder_launch("Q:\\"),
-          session_read_only_answers_twice_in_a_minute: minute_launch,
-          session_ctrl_c_in_a_new_question: config_launch,
-          session_ctrl_z_in_a_changed_question: config_launch}
+          session_second_try_after_another_window: config_launch,
+          session_read_only_answers_twice_in_a_minute: minute_launch}
 # What a session needs in its folder before the program starts, besides the old quiz.
 SETUP = {session_dropped_file: setup_dropped, session_utf16_log_resumed: setup_resumed,
+         session_ctrl_c_in_a_new_question: setup_quiz, session_ctrl_z_in_a_changed_question: setup_quiz,
          session_one_part_changed: setup_changed,
          session_read_only_answers: setup_read_only_answers,
          session_log_in_capitals_resumed: setup_capitals, session_config_held_at_start: setup_held_quiz,
@@ -1402,8 +1433,8 @@ SETUP = {session_dropped_file: setup_dropped, session_utf16_log_resumed: setup_r
          session_png_dropped: setup_png, session_broken_config_dropped: setup_broken_config,
          session_log_watched_by_a_scanner: setup_quiz,
          session_two_paths_take_one_turn: setup_drive,
-         session_read_only_answers_twice_in_a_minute: setup_minute_logs,
-         session_ctrl_c_in_a_new_question: setup_quiz, session_ctrl_z_in_a_changed_question: setup_quiz}
+         session_second_try_after_another_window: setup_quiz,
+         session_read_only_answers_twice_in_a_minute: setup_minute_logs}
 
 
 def run(session, program, runner, show):
