@@ -242,7 +242,8 @@ const std::string_view menuHelp =
     "  tittel         gir quizen en ny tittel\n"
     "  lagre          lagrer quizen i config.js, bildeliste.txt og svar.txt\n"
     "  avslutt        avslutter uten å lagre (spør først hvis noe kan gå tapt)\n"
-    "  hjelp eller ?  viser denne lista\n";
+    "  hjelp eller ?  viser denne lista\n"
+    "  Enter          viser oversikten over spørsmålene igjen\n";
 
 MenuCommand readMenuCommand(std::string_view typed, size_t count) {
     std::vector<std::string_view> w = words(typed);

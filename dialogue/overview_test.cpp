@@ -99,11 +99,12 @@ TEST(MenuCommand, HelpFitsAndNamesEveryCommand) {
         rest.remove_prefix(one.size() + 1);
     }
     for (std::string_view example : examples) {
-        if (example == "hjelp eller ?") continue;
+        if (example == "hjelp eller ?" || example == "Enter") continue;
         EXPECT_NE(readMenuCommand(example, 5).kind, MenuCommand::unknown) << example;
     }
-    for (std::string_view typed : {"vis 3", "vis 3 svar", "endre 3", "ny", "ny 2", "slett 3",
-                                   "flytt 5 2", "tittel", "lagre", "avslutt", "hjelp eller ?"}) {
+    for (std::string_view typed :
+         {"vis 3", "vis 3 svar", "endre 3", "ny", "ny 2", "slett 3", "flytt 5 2", "tittel", "lagre",
+          "avslutt", "hjelp eller ?", "Enter"}) {
         EXPECT_NE(std::find(examples.begin(), examples.end(), typed), examples.end()) << typed;
     }
 }
