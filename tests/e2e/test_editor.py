@@ -4,6 +4,7 @@ plain start; a kill during a change; an answer file that opens with notes; a fil
 
 import copy
 import os
+import stat
 import time
 
 import console_log as log
@@ -546,3 +547,21 @@ def menu_explains(ctx):
         for command in ("hjelp", "?", "vis 9", "flytt 1 4", "vis 1 svar"):
             if "\n>" in after[command]:
                 raise Failure(f"{command}: a mark where nothing moved:\n{after[command]}")
+
+
+@case("editor/a-named-pipe-in-the-folder-holds-up-nothing", linux_only=True)
+def named_pipe(ctx):
+    """A named pipe under config.js (or svar.txt), which no program writes, is looked at by the
+    plain start's offers without waiting for a writer: the banner comes, and the pipes stay."""
+    with Folder() as folder:
+        for name in ("config.js", "svar.txt"):
+            os.mkfifo(folder.join(name))
+        term = Terminal(ctx, folder.path)
+        term.wait_for_text("Fortsette? (j/n): ".encode())
+        term.type(b"n\n")
+        got = term.end()
+        if got.status != 0:
+            raise Failure(f"exit status {got.status} after declining, expected 0")
+        for name in ("config.js", "svar.txt"):
+            if not stat.S_ISFIFO(os.lstat(folder.join(name)).st_mode):
+                raise Failure(f"{name} is no longer the named pipe")
