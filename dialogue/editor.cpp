@@ -5,6 +5,7 @@
 #include "console/output.h"
 #include "console/streams.h"
 #include "dialogue/answers.h"
+#include "dialogue/before_class.h"
 #include "dialogue/entry.h"
 #include "dialogue/overview.h"
 #include "dialogue/quiz_answers.h"
@@ -107,7 +108,7 @@ RunEnd inputEndedAtMenu(AnswerLog& log, const EditedQuiz& quiz, ShowError showEr
 RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError showError) {
     for (;;) {
         blank();
-        put(overviewText(quiz.title, quiz.questions, consoleWidth()));
+        put(overviewText(quiz.title, quiz.questions, consoleWidth(), snagsHere(quiz.questions)));
         blank();
         put("Kommandoer: ");
         say(menuCommands);
@@ -119,6 +120,7 @@ RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError show
         switch (command.kind) {
             case MenuCommand::show:
                 put(questionDetails(quiz.questions[command.first - 1], command.first));
+                put(snagsOfQuestion(snagsHere(quiz.questions), command.first - 1));
                 break;
             case MenuCommand::change:
             case MenuCommand::add: {
@@ -176,6 +178,7 @@ RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError show
                 if (replace == YesNo::ended) return inputEndedAtMenu(log, quiz, showError);
                 if (replace == YesNo::no) break;
                 putInStore(quiz);
+                showSnagsBeforeSave();
                 SaveEnd saved = saveQuiz(in, showError, &log);
                 if (saved == SaveEnd::failed) {
                     endLogUnfinished(log);

@@ -87,7 +87,8 @@ std::string shortened(std::string_view text, size_t columns) {
     return out;
 }
 
-std::string overviewText(Text title, const std::vector<quizSpm>& questions, size_t width) {
+std::string overviewText(Text title, const std::vector<quizSpm>& questions, size_t width,
+                         std::span<const Snag> snags) {
     std::string out;
     std::string heading = "Quiz: «";
     heading.append(shortened(title, width > 30 ? width - 30 : 10)).append("», ");
@@ -97,7 +98,7 @@ std::string overviewText(Text title, const std::vector<quizSpm>& questions, size
         const quizSpm& q = questions[i];
         std::string start = std::to_string(i + 1);
         start.insert(0, start.size() < 3 ? 3 - start.size() : 0, ' ');
-        start += "  ";
+        start += hasSnag(snags, i) ? "! " : "  ";
         start += kindName(q);
         start.append(12 - kindName(q).size(), ' ');
         std::string end = cat("  ", summary(q));
@@ -105,6 +106,10 @@ std::string overviewText(Text title, const std::vector<quizSpm>& questions, size
         // One column is left free: a line that fills the window exactly breaks in some consoles.
         size_t room = width > fixed + 1 + 10 ? width - fixed - 1 : 10;
         line(out, cat(start, shortened(q.theQ, room), end));
+    }
+    if (!snags.empty()) {
+        out.push_back('\n');
+        line(out, "Spørsmål merket med ! har noe elevene vil snuble i: vis N sier hva.");
     }
     return out;
 }

@@ -7,11 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "dialogue/quiz_check.h"
 #include "model/quiz.h"
 
 // The title and one line per question (number, kind, question text, how many alternatives, the
-// picture), each line shortened to fit `width` columns.
-std::string overviewText(Text title, const std::vector<quizSpm>& questions, size_t width);
+// picture), each line shortened to fit `width` columns. A question that `snags` name has a "!"
+// after its number, and a line under the list says what the mark means.
+std::string overviewText(Text title, const std::vector<quizSpm>& questions, size_t width,
+                         std::span<const Snag> snags = {});
 
 // Question `number` in full: alternatives with right/wrong and points, comments, score levels,
 // picture and alternatives per line, then the answer lines that make it.

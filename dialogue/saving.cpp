@@ -5,6 +5,7 @@
 #include "console/output.h"
 #include "console/streams.h"
 #include "dialogue/answers.h"
+#include "dialogue/before_class.h"
 #include "dialogue/quiz_answers.h"
 #include "model/quiz.h"
 #include "output/files.h"
@@ -59,6 +60,7 @@ SaveEnd saveQuiz(LineReader& in, ShowError showError, AnswerLog* answersTo) {
 }
 
 void sayFarewell(LineReader& in) {
+    if (in.console.person()) offerPage(in);
     // Where the files went: a file given from another folder is saved in its folder.
     if (in.console.person()) {
         put("Filene er lagret i mappen ");

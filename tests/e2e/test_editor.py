@@ -98,7 +98,8 @@ def overview(ctx):
         term.type(lines("vis 2", "avslutt"))
         screen = term.end().stdout.decode()
         for shown in ["Quiz: «Geografi på Ærø», 3 spørsmål",
-                      "  1  enkeltvalg  Hovedstaden i Norge?  (3 alternativer, bilde: oslo.png)",
+                      # Marked: oslo.png is not in the folder (test_before_class.py).
+                      "  1! enkeltvalg  Hovedstaden i Norge?  (3 alternativer, bilde: oslo.png)",
                       "  3  tekstsvar   Hva heter hovedstaden i Sverige?  (2 godtatte svar)",
                       "Spørsmål 2 (flervalg): Hvilke er primtall?",
                       "    4  (feil, -1 poeng)",
