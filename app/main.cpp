@@ -31,35 +31,13 @@ struct NamedFile {
     QuizRead read;  // a quiz file's title and questions
 };
 
-// For a person at a console, a file saved as Notepad's "ANSI" (neither UTF-8 nor UTF-16 with its
-// mark) is read as Windows-1252, and one line says so: its æ, ø and å would otherwise go into
-// config.js as bytes that the quiz page cannot show. Scripts get the bytes as they are.
-void readAnsiAsUtf8(const std::string& name, std::string& bytes) {
-    InputForm form = inputForm(bytes, true);
-    if (form == InputForm::utf16le || form == InputForm::utf16be) return;
-    std::string_view judged = bytes;
-    if (form == InputForm::utf8Marked) judged.remove_prefix(3);
-    // The cut last line of an unfinished log is set aside, so it is not judged either.
-    std::string_view base = name;
-    if (size_t slash = base.find_last_of("/\\"); slash != std::string_view::npos) {
-        base.remove_prefix(slash + 1);
-    }
-    if (isUnfinishedLogName(base, files::namesIgnoreCase) && endsInsideLine(bytes)) {
-        judged = judged.substr(0, judged.rfind('\n') + 1);
-    }
-    if (isUtf8(judged)) return;
-    bytes = windows1252ToUtf8(form == InputForm::utf8Marked ? judged : std::string_view(bytes));
-    put(name);
-    say(" er ikke lagret som UTF-8, og er lest som Windows-1252 («ANSI» i Notisblokk).");
-}
-
 // Reads the file `name` and, if it is a quiz file, its quiz. Returns the error text if the file
 // cannot be read, or is a quiz file that the dialogue could not have made. `person`: read for a
 // person at a console.
 std::string readNamedFile(const std::string& name, NamedFile& file, bool person = false) {
     if (files::Code code = files::readWhole(name, file.bytes))
         return files::failureText("open", name, code);
-    if (person) readAnsiAsUtf8(name, file.bytes);
+    if (person) readAtConsole(name, file.bytes);
     // Its first line tells, and a few bytes of it are enough: an answer file can be long.
     constexpr size_t enough = 64;
     file.quiz = isQuizFile(textOfFile(std::string_view(file.bytes).substr(0, enough)));

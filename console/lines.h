@@ -60,12 +60,27 @@ void appendAnswerLine(std::string& out, std::string_view line);
 // with its mark read as UTF-8; anything else byte for byte.
 std::string textOfFile(std::string_view bytes);
 
-// Whether `bytes` are UTF-8 throughout (a sequence cut off at their very end included, as a line
-// cut off in the middle of a character leaves it).
-bool isUtf8(std::string_view bytes);
+// What readAnsiBytes found in a file: how many bytes it read as Windows-1252, and how many
+// characters of UTF-8 of more than one byte it kept beside them.
+struct AnsiRead {
+    size_t ansi = 0;
+    size_t utf8 = 0;
+};
 
-// The UTF-8 of bytes in Windows-1252, what Notepad calls ANSI in Western Europe.
-std::string windows1252ToUtf8(std::string_view bytes);
+// Makes the bytes of a file that a person at a console gives the program UTF-8: every valid
+// UTF-8 sequence stays as it is, and every byte that is not part of one is read as the
+// Windows-1252 character that it stands for, what Notepad calls ANSI in Western Europe. A
+// sequence cut off at the very end is not a valid one. Bytes that are UTF-8 throughout are left
+// untouched, and a file of both (an ANSI file that another editor has added to in UTF-8) comes
+// out UTF-8 throughout.
+AnsiRead readAnsiBytes(std::string& bytes);
+
+// Reads a file that a person at a console gives the program (named, dropped or offered) as
+// readAnsiBytes does, and says so in one line when it read a byte as Windows-1252: æ, ø and å
+// saved as ANSI would otherwise go into config.js as bytes that the quiz page cannot show. The
+// program's own unfinished logs hold the bytes as they were typed, and stay as they are: a quiz
+// resumed is the one typed, however often it is resumed. So does UTF-16 with its mark.
+void readAtConsole(std::string_view name, std::string& bytes);
 
 // Whether the bytes of a file stop inside a line: they hold a line and have no line feed after
 // the last one, in the form that the file's mark gives.

@@ -50,6 +50,21 @@ void putFlushing(std::string_view text) {
     pendingOutput.used = text.size();
 }
 
+bool cleaningTexts = false;
+
+void putCleaned(std::string_view text) {
+    size_t from = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        size_t control = controlAt(text.substr(i));
+        if (control == 0) continue;
+        put(text.substr(from, i - from));
+        put(" ");
+        i += control - 1;
+        from = i + 1;
+    }
+    put(text.substr(from));
+}
+
 void putNumber(int64_t value) {
     char digits[24];
     put({digits,

@@ -37,6 +37,35 @@ inline void put(std::string_view text) {
     pendingOutput.used += text.size();
 }
 
+// How many bytes the control character at the start of `text` takes: a C0 control or DEL one,
+// a C1 control (U+0080 to U+009F, which some terminals obey as well) its two of UTF-8; 0 for
+// any other character.
+inline size_t controlAt(std::string_view text) {
+    auto byte = static_cast<unsigned char>(text[0]);
+    if (byte < 0x20 || byte == 0x7F) return 1;
+    if (byte != 0xC2 || text.size() < 2) return 0;
+    auto next = static_cast<unsigned char>(text[1]);
+    return next >= 0x80 && next <= 0x9F ? 2 : 0;
+}
+
+// A text that came from a file or was typed, as the screen shows it: each control character
+// (the start of an escape sequence that would move the cursor, colour the screen or retitle the
+// window) as a blank, as the overview shows them.
+void putCleaned(std::string_view text);
+
+// Whether putText cleans: set for a run whose output is a console and whose answers are typed or
+// come from a named file (a script's redirected output, even to a console, stays byte for byte).
+extern bool cleaningTexts;
+
+// A text of the quiz in a prompt (an alternative before its ": "): cleaned where cleaningTexts.
+inline void putText(std::string_view text) {
+    if (cleaningTexts) {
+        putCleaned(text);
+    } else {
+        put(text);
+    }
+}
+
 // A message: the text and a line end.
 inline void say(std::string_view text) {
     put(text);

@@ -62,4 +62,18 @@ TEST(Output, EmptyTextWithoutBytesAddsNothing) {
     memoryOutput().clear();
 }
 
+// A text from a file reaches the screen with every control character, C1 ones in UTF-8
+// included, as one blank; every other byte as it is.
+TEST(Output, CleanedTextsShowControlsAsBlanks) {
+    flushOutput();
+    memoryOutput().clear();
+    putCleaned(
+        "\x1b]0;tittel\x07"
+        "bl\xC3\xA5\xC2\x9D\xC2\xA0\t\r");
+    putCleaned("");
+    putCleaned("\xC2");  // a lead byte alone at the end is no control
+    flushOutput();
+    EXPECT_EQ(memoryOutput(), " ]0;tittel bl\xC3\xA5 \xC2\xA0  \xC2");
+}
+
 }  // namespace

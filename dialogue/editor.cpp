@@ -6,6 +6,7 @@
 #include "console/streams.h"
 #include "dialogue/answers.h"
 #include "dialogue/before_class.h"
+#include "dialogue/config_now.h"
 #include "dialogue/entry.h"
 #include "dialogue/overview.h"
 #include "dialogue/quiz_answers.h"
@@ -79,13 +80,22 @@ void putInStore(const EditedQuiz& quiz) {
 // opened, the author is asked first.
 YesNo mayReplaceConfig(LineReader& in, const EditedQuiz& quiz) {
     std::string now;
-    bool exists = files::readWhole("config.js", now) == 0;
-    std::optional<std::string> current;
-    if (exists) current = std::move(now);
-    if (current == quiz.configAtOpening) return YesNo::yes;
+    files::Code code = readConfigNow(now);
+    bool missing = files::isMissing(code);
+    if (code == 0 ? now == quiz.configAtOpening : missing && !quiz.configAtOpening) {
+        return YesNo::yes;
+    }
     blank();
-    say(exists ? "config.js er endret siden quizen ble åpnet."
-               : "config.js er borte siden quizen ble åpnet.");
+    if (code == 0) {
+        say("config.js er endret siden quizen ble åpnet.");
+    } else if (missing) {
+        say("config.js er borte siden quizen ble åpnet.");
+    } else {
+        // Held by another program, or not to be read: whether it changed cannot be told.
+        put("config.js ");
+        put(whyUnread(code));
+        say(", så jeg kan ikke se om den er endret siden quizen ble åpnet.");
+    }
     return askYesNo(in, "Lagre denne quizen i config.js likevel? (j/n): ");
 }
 

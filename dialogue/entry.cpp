@@ -69,7 +69,7 @@ std::string pointsFor(Text alternative) {
 
 // The alternative's own text stands as the prompt, followed by ": ".
 bool askNumberFor(LineReader& in, Text alternative, int64_t& into) {
-    put(alternative);
+    putText(alternative);
     put(": ");
     return readNumberFor(in, pointsFor(alternative), into);
 }
@@ -105,7 +105,7 @@ bool markAlternatives(LineReader& in, quizSpm& q) {
     std::unique_ptr<bool[]> flags = std::make_unique<bool[]>(q.alts.size());
     for (size_t i = 0; i < q.alts.size(); ++i) {
         for (;;) {
-            put(q.alts[i]);
+            putText(q.alts[i]);
             put(": ");
             std::string_view answer;
             if (!readLine(in, answer)) return false;
@@ -210,7 +210,7 @@ bool askMultipleChoice(LineReader& in, quizSpm& q) {
     std::vector<int64_t>& points = lists.points;
     points.assign(q.alts.size(), 0);
     for (size_t i = 0; i < q.alts.size(); ++i) {
-        put(q.alts[i]);
+        putText(q.alts[i]);
         put(q.answers[i] ? " (riktig)" : " (feil)");
         put(": ");
         if (!readNumberFor(in, pointsFor(q.alts[i]), points[i])) return false;

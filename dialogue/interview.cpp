@@ -140,10 +140,12 @@ bool dropsCutLine(const RunStart& start) {
 void showNotes(const std::vector<std::string>& notes, size_t linesLeft, std::string_view file) {
     if (notes.empty() && linesLeft == 0) return;
     put("Dette i ");
-    put(file);
+    putCleaned(file);
     say(" passet ikke der det ble lest:");
-    for (const std::string& note : notes)
-        say(note);
+    for (const std::string& note : notes) {
+        putCleaned(note);
+        blank();
+    }
     if (linesLeft > 0) {
         putNumber(static_cast<int64_t>(linesLeft));
         say(linesLeft == 1 ? " linje etter quizens siste n er ikke brukt."
@@ -160,6 +162,7 @@ RunEnd runInterview(ShowError showError, const RunStart& given) {
     RunStart start = given;
     LineReader in;
     in.console = start.console;
+    cleaningTexts = start.console.output && (start.console.input || start.hasAnswerFile());
     if (!start.hasAnswerFile() && start.console.person()) {
         Offered offered = offerToGoOn(in, start);
         if (offered == Offered::ended) return {0, true};

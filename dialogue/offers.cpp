@@ -6,6 +6,7 @@
 #include "console/answer_log.h"
 #include "console/output.h"
 #include "dialogue/answers.h"
+#include "dialogue/config_now.h"
 #include "dialogue/overview.h"
 #include "dialogue/quiz_answers.h"
 #include "model/quiz.h"
@@ -116,10 +117,15 @@ Offered offerUnfinished(LineReader& in, RunStart& start) {
 }
 
 Offered offerConfig(LineReader& in, RunStart& start) {
+    if (!files::isFile("config.js")) return Offered::nothing;
     std::string bytes;
-    if (!files::isFile("config.js") || files::readWhole("config.js", bytes) != 0) {
+    if (files::Code code = readConfigNow(bytes)) {
+        put("config.js i denne mappen ");
+        put(whyUnread(code));
+        say(", og kan ikke åpnes for endring.");
         return Offered::nothing;
     }
+    readAtConsole("config.js", bytes);
     std::string text = textOfFile(bytes);
     QuizRead quiz = readQuiz(text);
     if (!quiz.error.empty()) {

@@ -1,5 +1,6 @@
 #include "dialogue/overview.h"
 
+#include "console/output.h"
 #include "dialogue/quiz_answers.h"
 #include "output/render.h"
 
@@ -82,7 +83,12 @@ std::string shortened(std::string_view text, size_t columns) {
             if (shown == columns) return out;
             ++shown;
         }
-        out.push_back(static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? ' ' : c);
+        if (size_t control = controlAt(text.substr(i))) {
+            out.push_back(' ');
+            i += control - 1;  // the second byte of a C1 control takes no column of its own
+            continue;
+        }
+        out.push_back(c);
     }
     return out;
 }

@@ -51,6 +51,11 @@ TEST(Overview, ShortenedToFit) {
     EXPECT_EQ(shortened("Blåbær", 6), "Blåbær");
     EXPECT_EQ(shortened("Blåbær på Ærø", 6), "Blåbæ…");
     EXPECT_EQ(shortened("a\tb\r", 10), "a b ");
+    // An escape sequence, and a C1 control (CSI) that some terminals obey, shown as blanks.
+    EXPECT_EQ(shortened("\x1b[2Ja\xC2\x9B"
+                        "31mb\x7F\xC2\xA0",
+                        20),
+              " [2Ja 31mb \xC2\xA0");
     std::vector<quizSpm> questions{{.qType = keepText("t"),
                                     .theQ = keepText(std::string(200, 'x')),
                                     .alts = keepList(List<Text>()),

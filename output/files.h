@@ -217,6 +217,17 @@ std::string failureText(std::string_view operation, std::string_view name, Code 
 // the system's code, or isDirectory for a folder.
 Code readWhole(std::string_view name, std::string& bytes);
 
+// readWhole of a file that another program may hold for a moment (on Windows: a scanner, a
+// cloud-sync tool, an editor that keeps it open), waited for as a save waits for a held file:
+// about 2 seconds, `notice` (if any) told once after half a second. Where no program holds a
+// file against reading (POSIX), it is readWhole.
+Code readWholeWaiting(std::string_view name, std::string& bytes, WaitNotice notice);
+
+// Whether a failed call's code says that another program holds the file (a sharing or lock
+// violation on Windows), or that no file stands under the name.
+bool isHeld(Code code);
+bool isMissing(Code code);
+
 // Whether a file (not a folder) stands under `name`.
 bool isFile(std::string_view name);
 

@@ -125,6 +125,18 @@ Code readWhole(std::string_view name, std::string& bytes) {
     return 0;
 }
 
+Code readWholeWaiting(std::string_view name, std::string& bytes, WaitNotice) {
+    return readWhole(name, bytes);
+}
+
+bool isHeld(Code) {
+    return false;
+}
+
+bool isMissing(Code code) {
+    return code == ENOENT;
+}
+
 bool isFile(std::string_view name) {
     return folder.count(std::string(name)) != 0;
 }

@@ -482,6 +482,19 @@ Code readWhole(std::string_view name, std::string& bytes) {
     return code;
 }
 
+// No program holds a file against reading here: an advisory lock keeps nobody out.
+Code readWholeWaiting(std::string_view name, std::string& bytes, WaitNotice) {
+    return readWhole(name, bytes);
+}
+
+bool isHeld(Code) {
+    return false;
+}
+
+bool isMissing(Code code) {
+    return code == ENOENT || code == ENOTDIR;
+}
+
 bool isFile(std::string_view name) {
     struct stat about;
     return stat(std::string(name).c_str(), &about) == 0 && !S_ISDIR(about.st_mode);

@@ -155,15 +155,21 @@ struct Waiting {
 };
 
 // `attempt` returns 0 or the system's code; so does this, or `stopped` for a step of the save
-// that an event abandoned.
+// that an event abandoned. A file read outside a save has `reading` told of a wait once, after
+// half a second, with its `name`.
 template <class Attempt>
-Code retryWhileHeld(Attempt attempt, Waiting how = {}) {
+Code retryWhileHeld(Attempt attempt, Waiting how = {}, WaitNotice reading = nullptr,
+                    std::string_view name = {}) {
     DWORD waited = 0;
     for (DWORD wait = 10;; wait = std::min<DWORD>(2 * wait, 250)) {
         if (how.file != nullptr && stopRequested()) return stopped;
         DWORD code = attempt();
         if (!heldByAnother(code) || waited >= 2000 || pastCloseBudget(how.budget)) return code;
         if (how.file != nullptr && waited >= 500) noticeWait(*how.file);
+        if (reading != nullptr && waited >= 500) {
+            reading(name);
+            reading = nullptr;
+        }
         Sleep(wait);
         waited += wait;
     }
@@ -659,18 +665,25 @@ void endTurn() {
     turn = nullptr;
 }
 
-Code readWhole(std::string_view name, std::string& bytes) {
+namespace {
+
+// readWhole, its opening tried once, or, `waiting`, waited on with `notice` told.
+Code readWholeAs(std::string_view name, std::string& bytes, bool waiting, WaitNotice notice) {
     std::wstring path = toWide(name);
     DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         return isDirectory;
     }
     // Shared with every other program, deletion included, for the moment it is read.
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return GetLastError();
-    Code code = 0;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    auto open = [&]() -> DWORD {
+        file = CreateFileW(path.c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        return file == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+    };
+    Code code = waiting ? retryWhileHeld(open, {}, notice, name) : open();
+    if (code) return code;
     char piece[64 * 1024];
     for (;;) {
         DWORD got = 0;
@@ -685,6 +698,24 @@ Code readWhole(std::string_view name, std::string& bytes) {
     }
     CloseHandle(file);
     return code;
+}
+
+}  // namespace
+
+Code readWhole(std::string_view name, std::string& bytes) {
+    return readWholeAs(name, bytes, false, nullptr);
+}
+
+Code readWholeWaiting(std::string_view name, std::string& bytes, WaitNotice notice) {
+    return readWholeAs(name, bytes, true, notice);
+}
+
+bool isHeld(Code code) {
+    return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+}
+
+bool isMissing(Code code) {
+    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
 }
 
 bool isFile(std::string_view name) {

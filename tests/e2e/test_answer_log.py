@@ -130,6 +130,12 @@ def typed_after(echoed):
     return ref.run(SESSION_DATA, console=True, from_file=echoed)
 
 
+def cleaned(text: bytes) -> bytes:
+    """A text from a file as the screen shows it: every control character a blank (a C1 control
+    in UTF-8 one blank for its two bytes)."""
+    return re.sub(rb"[\x00-\x1f\x7f]|\xc2[\x80-\x9f]", b" ", text)
+
+
 def screen_and_waits(exp, answers, echoed, inserts=()):
     """The screen of a run whose first `echoed` answers come from a file (each shown after its
     prompt), the rest typed; `inserts` is a list of (read number, bytes) put on the screen just
@@ -141,7 +147,7 @@ def screen_and_waits(exp, answers, echoed, inserts=()):
         at = wait
         waits.append(len(screen))
         if number < echoed:
-            screen += answers[number] + b"\n"
+            screen += cleaned(answers[number]) + b"\n"
         screen += extra.get(number, b"")
     return screen + exp.stdout[at:], waits
 

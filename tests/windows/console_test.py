@@ -1015,6 +1015,113 @@ def session_two_files_dropped(window, folder):
     return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES}
 
 
+# --- config.js read at a console: held by another program, or saved as ANSI --------------------
+
+QUIZ_CONFIG = ("let myTitle = \"Blåbær\";\nlet theQuestions = [];\n"
+               "theQuestions.push(new Question(\"Hvor gror blåbær?\", [\"I skogen\", \"På havet\"], "
+               "\"single\", [true, false], [5, 0], \"Ja\", \"Nei\", \"bær.png\", 2));\n")
+QUIZ_FILES = {
+    "config.js": QUIZ_CONFIG.encode("utf-8"),
+    "bildeliste.txt": "bær.png\n".encode("utf-8"),
+    "svar.txt": log_of("j", "Blåbær", "s", "Hvor gror blåbær?", "I skogen", "På havet", ".", "r",
+                       "f", "5", "Ja", "Nei", "bær.png", "2", "n"),
+}
+QUIZ_OFFERED = "I denne mappen ligger quizen «Blåbær» (1 spørsmål). Vil du endre den? (j/n):"
+READ_WAITING = "config.js er i bruk av et annet program. Venter til den blir ledig."
+MENU = "Hva vil du gjøre?:"
+HOLDS = []  # the holders that a session's set-up started, let go when it ends
+
+
+def setup_quiz(folder):
+    with open(os.path.join(folder, "config.js"), "wb") as f:
+        f.write(QUIZ_FILES["config.js"])
+
+
+def setup_held_quiz(folder):
+    setup_quiz(folder)
+    hold = holder(folder, "hold", "config.js", "none", "stdin")
+    HOLDS.append(hold)
+    if hold.first != "held":
+        raise Failure(f"hold_file.exe printed {hold.first!r}")
+
+
+def config_launch(runner, program):
+    return f"{directly(runner, program)} config.js"
+
+
+# config.js held by another program at a plain start: the offer waits for it as a save would,
+# says so, and then that it cannot be opened for changing; the banner follows.
+def session_config_held_at_start(window, folder):
+    try:
+        shown = wait_for(window, "Fortsette? (j/n):", FIRST_SCREEN_TIMEOUT)
+    finally:
+        let_go(HOLDS.pop())
+    lines = error_lines(shown)
+    want = [READ_WAITING, "config.js i denne mappen er i bruk av et annet program, og kan ikke "
+            "åpnes for endring.", "QUIZ Konfigurator"]
+    if lines[:3] != want:
+        raise Failure(f"the screen does not start with the wait and the line:\n{shown}")
+    type_line(window, "n")
+    shown = wait_for(window, "[exit 0]", STEP_TIMEOUT)
+    return shown, {"config.js": QUIZ_FILES["config.js"], "bildeliste.txt": OLD_PICTURES}
+
+
+# config.js held by another program when lagre looks whether it changed: the wait, then the line
+# that it cannot tell, and the question; once it is let go, j saves.
+def session_config_held_at_lagre(window, folder):
+    wait_for(window, MENU, FIRST_SCREEN_TIMEOUT)
+    hold = holder(folder, "hold", "config.js", "none", "stdin")
+    try:
+        if hold.first != "held":
+            raise Failure(f"hold_file.exe printed {hold.first!r}")
+        type_line(window, "lagre")
+        shown = wait_for(window, "Lagre denne quizen i config.js likevel? (j/n):", STEP_TIMEOUT)
+    finally:
+        let_go(hold)
+    want = ["Hva vil du gjøre?: lagre", READ_WAITING,
+            "config.js er i bruk av et annet program, så jeg kan ikke se om den er endret siden "
+            "quizen ble åpnet.", "Lagre denne quizen i config.js likevel? (j/n):"]
+    if error_lines(shown)[-4:] != want:
+        raise Failure(f"the screen does not end in the wait, the line and the question:\n{shown}")
+    type_line(window, "j")
+    waits_for_enter(window)
+    press_enter(window)
+    shown = wait_for(window, "[exit 0]", STEP_TIMEOUT)
+    return shown, {**QUIZ_FILES}
+
+
+def setup_ansi_quiz(folder):
+    with open(os.path.join(folder, "config.js"), "wb") as f:
+        f.write(QUIZ_CONFIG.encode("cp1252"))
+
+
+ANSI_READ = "config.js er ikke lagret som UTF-8, og er lest som Windows-1252 («ANSI» i Notisblokk)."
+
+
+# A config.js saved as ANSI by Notepad: offered at a plain start, read as Windows-1252 with a line
+# that says so; dropped on the program, the same; saved, it is UTF-8.
+def session_ansi_config_offered_then_dropped(window, folder):
+    shown = wait_for(window, QUIZ_OFFERED, FIRST_SCREEN_TIMEOUT)
+    if error_lines(shown)[:2] != [ANSI_READ, QUIZ_OFFERED]:
+        raise Failure(f"the screen does not start with the line and the offer:\n{shown}")
+    type_line(window, "j")
+    shown = wait_for(window, MENU, STEP_TIMEOUT)
+    if "Quiz: «Blåbær», 1 spørsmål" not in error_lines(shown):
+        raise Failure(f"the overview does not show the title:\n{shown}")
+    type_line(window, "avslutt")
+    wait_for(window, "[exit 0]", STEP_TIMEOUT)
+    dropped = start_again(window, folder, " config.js", MENU)
+    lines = error_lines(screen(dropped))
+    if lines[:1] != [ANSI_READ] or "Quiz: «Blåbær», 1 spørsmål" not in lines:
+        raise Failure(f"dropped, the screen does not show the line and the title:\n"
+                      f"{screen(dropped)}")
+    type_line(dropped, "lagre")
+    waits_for_enter(dropped)
+    press_enter(dropped)
+    shown = wait_for(dropped, "[exit 0]", STEP_TIMEOUT)
+    return shown, {**QUIZ_FILES}
+
+
 # The program and its runner, for the sessions that start it more than once.
 PROGRAM = ["", ""]
 
@@ -1038,21 +1145,25 @@ SESSIONS = [session_norwegian_letters, session_ctrl_z, session_ctrl_z_at_start,
             session_ctrl_c_at_the_wait_too, session_too_long_line_waits, session_shared_console,
             session_output_to_file, session_output_to_file_no_wait, session_dropped_file,
             session_utf16_log_resumed, session_closed_then_resumed, session_read_only_answers,
-            session_log_in_capitals_resumed, session_two_files_dropped]
+            session_log_in_capitals_resumed, session_two_files_dropped,
+            session_ansi_config_offered_then_dropped]
 OPENING = [session_before_class, session_before_class_opener_fails]
 HOLDING = [session_enter_while_waiting, session_only_j_or_n_answers,
            session_ctrl_c_while_waiting, session_ctrl_c_while_waiting_for_the_list,
-           session_window_closed_while_waiting]
+           session_window_closed_while_waiting, session_config_held_at_start,
+           session_config_held_at_lagre]
 LAUNCH = {session_output_to_file: to_file, session_output_to_file_no_wait: to_file,
           session_shared_console: through_cmd, session_dropped_file: dropped_launch,
           session_utf16_log_resumed: resumed_launch,
           session_log_in_capitals_resumed: capitals_launch, session_two_files_dropped: two_files_launch,
-          session_before_class: class_launch, session_before_class_opener_fails: class_launch}
+          session_config_held_at_lagre: config_launch, session_before_class: class_launch,
+          session_before_class_opener_fails: class_launch}
 # What a session needs in its folder before the program starts, besides the old quiz.
 SETUP = {session_dropped_file: setup_dropped, session_utf16_log_resumed: setup_resumed,
          session_read_only_answers: setup_read_only_answers,
-         session_log_in_capitals_resumed: setup_capitals, session_before_class: setup_class,
-         session_before_class_opener_fails: setup_class}
+         session_log_in_capitals_resumed: setup_capitals, session_config_held_at_start: setup_held_quiz,
+         session_config_held_at_lagre: setup_quiz, session_ansi_config_offered_then_dropped: setup_ansi_quiz,
+         session_before_class: setup_class, session_before_class_opener_fails: setup_class}
 
 
 def run(session, program, runner, show):
@@ -1077,6 +1188,8 @@ def run(session, program, runner, show):
     except Failure as failure:
         return str(failure)
     finally:
+        while HOLDS:
+            let_go(HOLDS.pop())
         tmux("kill-session", "-t", name, check=False)
         tmux("kill-session", "-t", name + "-again", check=False)
         shutil.rmtree(folder, ignore_errors=True)
