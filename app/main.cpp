@@ -27,6 +27,7 @@ void showErrorLine(std::string_view text) {
 // A file named on the command line, read whole: a quiz file (config.js) or a file of answers.
 struct NamedFile {
     std::string bytes;
+    std::string onDisk;  // read for a person: the bytes as they were before any conversion
     bool quiz = false;
     QuizRead read;  // a quiz file's title and questions
 };
@@ -37,7 +38,10 @@ struct NamedFile {
 std::string readNamedFile(const std::string& name, NamedFile& file, bool person = false) {
     if (files::Code code = files::readWhole(name, file.bytes))
         return files::failureText("open", name, code);
-    if (person) readAtConsole(name, file.bytes);
+    if (person) {
+        file.onDisk = file.bytes;
+        readAtConsole(name, file.bytes);
+    }
     // Its first line tells, and a few bytes of it are enough: an answer file can be long.
     constexpr size_t enough = 64;
     file.quiz = isQuizFile(textOfFile(std::string_view(file.bytes).substr(0, enough)));
@@ -61,6 +65,10 @@ std::string useNamedFile(const std::string& name, RunStart& start) {
     std::string folder;
     if (int64_t code = enterFolderOf(name, folder, start.answerFile)) {
         return files::failureText("open", folder, code);
+    }
+    // The folder's own config.js: a save tells from these bytes whether it has changed since.
+    if (file.quiz && start.console.person() && start.answerFile == "config.js") {
+        start.configRead = std::move(file.onDisk);
     }
     return {};
 }

@@ -3,8 +3,9 @@
 // a kill loses nothing that was typed.
 //
 // While the run lasts the log is svar-uferdig-YYYY-MM-DD-HHMM.txt, after the local time when it
-// began. Fed back (`quizkonfig svar-uferdig-….txt`) it gives the same dialogue, rejected answers
-// and all. Every line ends in CR LF on every system: the reader drops one CR before a line feed,
+// began. Fed back (`quizkonfig svar-uferdig-….txt`) it gives the same quiz, the answers rejected
+// by every run (a "J" at a j/n question) and all; a slip that only a console asks again for (a
+// number that is none, another kind answer) is no answer, and is not in it. Every line ends in CR LF on every system: the reader drops one CR before a line feed,
 // so a line that itself ends in a carriage return comes back whole. Once the quiz is saved, the
 // answers of the saved quiz (dialogue/quiz_answers.h) go to svar.txt beside it, and the log goes.
 //

@@ -150,7 +150,8 @@ void readAtConsole(std::string_view name, std::string& bytes) {
     AnsiRead read = readAnsiBytes(bytes);
     if (read.ansi == 0) return;
     if (form == InputForm::utf8Marked) --read.utf8;
-    putCleaned(name);
+    // A dropped file comes with its whole path; its name is enough, in the folder where it is.
+    putCleaned(base);
     if (read.utf8 == 0) {
         say(" er ikke lagret som UTF-8, og er lest som Windows-1252 («ANSI» i Notisblokk).");
         return;
@@ -244,10 +245,21 @@ void handOut(LineReader& in, std::string_view line) {
         putCleaned(line);
         put("\n");
     }
-    if (in.log != nullptr) logAnswer(*in.log, line);
+    if (in.log != nullptr && !in.loggedLater) logAnswer(*in.log, line);
 }
 
 }  // namespace
+
+bool readLineUnlogged(LineReader& in, std::string_view& line) {
+    in.loggedLater = true;
+    bool read = readLine(in, line);
+    in.loggedLater = false;
+    return read;
+}
+
+void logLine(LineReader& in, std::string_view line) {
+    if (in.log != nullptr) logAnswer(*in.log, line);
+}
 
 bool leaveAnswerFile(LineReader& in) {
     if (!in.fromFile || !in.console.input) return false;

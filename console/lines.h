@@ -135,12 +135,27 @@ struct LineReader {
     std::vector<std::string>* notes = nullptr;
     // Where every line handed out is logged for a person at a console, or null.
     AnswerLog* log = nullptr;
+    // The line being read is logged by the dialogue once it takes it (readLineUnlogged).
+    bool loggedLater = false;
 };
 
 // Waits for the next line and sets `line` to its text, which stays valid until the next read.
 // Returns false when there is no line: the input has ended or the line is too long for the
 // limit; `endedBy` then says which, and every later call returns false at once without reading.
 bool readLine(LineReader& in, std::string_view& line);
+
+// readLine for an answer that the dialogue may refuse and ask again where a person types it: the
+// line is not logged until logLine, so that a slip asked again is not in the answers kept.
+bool readLineUnlogged(LineReader& in, std::string_view& line);
+
+// Logs a line that readLineUnlogged read, now that the dialogue takes it.
+void logLine(LineReader& in, std::string_view line);
+
+// Whether the line just read was typed by a person at the console (not replayed from a file):
+// a slip there is asked again.
+inline bool typedAtConsole(const LineReader& in) {
+    return in.console.person() && !in.fromFile;
+}
 
 // Stops reading the answer file, if the reader goes on at the console after it: what is left of
 // the file is not read, and the next line is typed. Returns whether it did.

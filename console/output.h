@@ -83,14 +83,31 @@ void putNumber(int64_t value);
 // Hands everything collected so far to standard output.
 void flushOutput();
 
-// From now on, what stands on the screen's last line is tracked, for lineShown: only a run that may
-// show a notice in the middle of a prompt's line needs it, and no other pays for it.
-void trackLineShown();
+// From now on, the place in the dialogue is tracked, for placeShown: what was shown of the question
+// being typed, from its heading up to its first step, and of the step that waits for an answer
+// (its instructions, the items read so far, its prompt), so that a notice that comes in between
+// can show the place again. Only a run that may show such a notice needs it, and no other pays
+// for it.
+void trackPlaceShown();
 
-// What stands on the screen's last line so far, after the last line end written since
-// trackLineShown (a prompt that waits for its answer): for a notice that comes in between to
-// show it again.
-std::string lineShown();
+// The marks of the place, for the inline calls below.
+extern bool placeTracked;
+void markQuestion();
+void markStep();
+
+// A question's heading begins here.
+inline void markQuestionShown() {
+    if (placeTracked) markQuestion();
+}
+
+// A step of the question (or of the dialogue) begins here: a prompt or a list, with what comes
+// before it.
+inline void markStepShown() {
+    if (placeTracked) markStep();
+}
+
+// The heading and the step as they were shown; the step cut to its last lines when long.
+std::string placeShown();
 
 // While `silent`, what is put goes nowhere: a quiz read from a file only to print its answers
 // (`quizkonfig --svar`) holds the dialogue without showing it.

@@ -28,6 +28,19 @@ YesNo askYesNo(LineReader& in, std::string_view question) {
     }
 }
 
+void sayNoNumber(std::string_view line, std::string_view example) {
+    blank();
+    if (!line.empty()) {
+        put("«");
+        put(line);
+        put("» er ikke et tall. ");
+    }
+    put("Skriv et helt tall med sifre, for eksempel ");
+    put(example);
+    say(".");
+    blank();
+}
+
 void noteAnswer(LineReader& in, std::string_view answer, std::string_view expected) {
     if (in.notes == nullptr || !in.fromFile) return;
     std::string note = "linje ";

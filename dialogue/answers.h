@@ -36,6 +36,10 @@ YesNo askYesNo(LineReader& in, std::string_view question);
 // (`expected`, e.g. "her ventet jeg j eller n"), with the line's number in the file.
 void noteAnswer(LineReader& in, std::string_view answer, std::string_view expected);
 
+// Tells a person who typed `line` at a number prompt that it is no number, with `example` of one
+// (e.g. "5 eller -2"), before the prompt is asked again.
+void sayNoNumber(std::string_view line, std::string_view example);
+
 // Reads a line and converts it with parseNumber.
 inline bool readNumber(LineReader& in, int64_t& number) {
     std::string_view line;

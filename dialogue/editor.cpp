@@ -6,7 +6,6 @@
 #include "console/streams.h"
 #include "dialogue/answers.h"
 #include "dialogue/before_class.h"
-#include "dialogue/config_now.h"
 #include "dialogue/entry.h"
 #include "dialogue/overview.h"
 #include "dialogue/quiz_answers.h"
@@ -74,29 +73,6 @@ void putInStore(const EditedQuiz& quiz) {
     qStore.clear();
     for (const quizSpm& q : quiz.questions)
         qStore.push_back(q);
-}
-
-// Whether config.js may be replaced: when another program has changed it since the quiz was
-// opened, the author is asked first.
-YesNo mayReplaceConfig(LineReader& in, const EditedQuiz& quiz) {
-    std::string now;
-    files::Code code = readConfigNow(now);
-    bool missing = files::isMissing(code);
-    if (code == 0 ? now == quiz.configAtOpening : missing && !quiz.configAtOpening) {
-        return YesNo::yes;
-    }
-    blank();
-    if (code == 0) {
-        say("config.js er endret siden quizen ble åpnet.");
-    } else if (missing) {
-        say("config.js er borte siden quizen ble åpnet.");
-    } else {
-        // Held by another program, or not to be read: whether it changed cannot be told.
-        put("config.js ");
-        put(whyUnread(code));
-        say(", så jeg kan ikke se om den er endret siden quizen ble åpnet.");
-    }
-    return askYesNo(in, "Lagre denne quizen i config.js likevel? (j/n): ");
 }
 
 // The end of the input at the menu (Ctrl+D, Ctrl+Z Enter, a closed window): nothing is saved.
@@ -184,12 +160,9 @@ RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError show
                 break;
             }
             case MenuCommand::save: {
-                YesNo replace = mayReplaceConfig(in, quiz);
-                if (replace == YesNo::ended) return inputEndedAtMenu(log, quiz, showError);
-                if (replace == YesNo::no) break;
                 putInStore(quiz);
                 showSnagsBeforeSave();
-                SaveEnd saved = saveQuiz(in, showError, &log);
+                SaveEnd saved = saveQuiz(in, showError, &log, &quiz.config);
                 if (saved == SaveEnd::failed) {
                     endLogUnfinished(log);
                     return {1};
@@ -240,12 +213,18 @@ std::optional<RunEnd> openWholeQuiz(LineReader& in, const RunStart& start, ShowE
         quiz.questions.push_back(q);
     bool resumed = isUnfinishedLogName(start.answerFile, files::namesIgnoreCase);
     quiz.foundElsewhere = !resumed;
-    std::string config;
-    if (files::readWhole("config.js", config) == 0) quiz.configAtOpening = std::move(config);
+    if (start.configRead) {
+        // The bytes that the quiz was read from, however long ago: a save made since by
+        // another run is then seen as one.
+        quiz.config.bytes = start.configRead;
+        quiz.config.known = true;
+    } else {
+        lookAtConfig(quiz.config);
+    }
     // An answer file beside the config.js of another quiz (an older svar.txt, the quiz changed
     // since): the author must know before a save replaces it.
-    if (quiz.configAtOpening && start.answerFile != "config.js" &&
-        *quiz.configAtOpening != renderedConfig()) {
+    if (quiz.config.bytes && start.answerFile != "config.js" &&
+        *quiz.config.bytes != renderedConfig()) {
         blank();
         put("config.js i denne mappen er ikke quizen i ");
         put(start.answerFile);

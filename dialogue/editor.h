@@ -12,6 +12,7 @@
 #include "console/answer_log.h"
 #include "console/lines.h"
 #include "dialogue/interview.h"
+#include "dialogue/saving.h"
 #include "model/quiz.h"
 
 // The quiz being changed.
@@ -23,9 +24,9 @@ struct EditedQuiz {
     // the author leaves unsaved may go. A quiz resumed from an unfinished log is found nowhere
     // else, and its log stays.
     bool foundElsewhere = false;
-    // config.js as it was when the quiz was opened, so that a save can tell that another program
-    // (or another run) has changed it since; absent when there was none.
-    std::optional<std::string> configAtOpening;
+    // config.js as the quiz was opened beside it (or from it: the bytes that it was read from),
+    // so that a save can tell that another program, or another run, has changed it since.
+    ConfigSeen config;
 };
 
 // Replays the answers in `start` unseen. If they make a whole quiz, shows what in them did not fit

@@ -35,43 +35,47 @@ bool askText(LineReader& in, std::string_view prompt, Text& into) {
     return readText(in, into);
 }
 
-// A line read as the number `value` that is no number is read so all the same, and the answer
-// stands; a person at the console is told at once, and a replayed file's note names the line, for
-// `expected` (e.g. "poeng for «Oslo»").
-void tellIfNoNumber(LineReader& in, std::string_view line, int64_t value,
-                    std::string_view expected) {
+// A line from a replayed file read as the number `value` that is no number is read so all the
+// same, and the answer stands; the file's note names the line, for `expected()` (e.g. "poeng for
+// «Oslo»").
+template <class Expected>
+void noteIfNoNumber(LineReader& in, std::string_view line, int64_t value, Expected expected) {
     // A script's answers are read without a word to anybody: no look at them either.
-    bool told = in.fromFile ? in.notes != nullptr : in.console.person();
-    if (!told || isNumber(line)) return;
-    std::string read = std::string("her ventet jeg ").append(expected).append(" (lest som ");
+    if (in.notes == nullptr || !in.fromFile || isNumber(line)) return;
+    std::string read = std::string("her ventet jeg ").append(expected()).append(" (lest som ");
     noteAnswer(in, line, read.append(decimal(value).view()).append(")"));
-    if (in.console.person() && !in.fromFile) {
-        put("«");
-        put(line);
-        put("» er ikke et tall, og er lest som ");
-        putNumber(value);
-        say(".");
+}
+
+// Asks for a number with the prompt `prompt` and `rest` behind it. A line that a person types
+// at the console and that is no number is told so, with `example`, and asked again: it is no
+// answer, and is not logged. From a file or redirected, every line is an answer, read as
+// parseNumber reads it.
+template <class Expected>
+bool askNumber(LineReader& in, Text prompt, std::string_view rest, Expected expected,
+               std::string_view example, int64_t& into) {
+    for (;;) {
+        putText(prompt);
+        put(rest);
+        std::string_view line;
+        if (!readLineUnlogged(in, line)) return false;
+        if (typedAtConsole(in) && !isNumber(line)) {
+            sayNoNumber(line, example);
+            continue;
+        }
+        logLine(in, line);
+        into = parseNumber(line);
+        noteIfNoNumber(in, line, into, expected);
+        return true;
     }
 }
 
-// Reads a number for the prompt shown already.
-bool readNumberFor(LineReader& in, std::string_view expected, int64_t& into) {
-    std::string_view line;
-    if (!readLine(in, line)) return false;
-    into = parseNumber(line);
-    tellIfNoNumber(in, line, into, expected);
-    return true;
-}
-
-std::string pointsFor(Text alternative) {
-    return std::string("poeng for «").append(alternative).append("»");
+auto pointsFor(Text alternative) {
+    return [alternative] { return std::string("poeng for «").append(alternative).append("»"); };
 }
 
 // The alternative's own text stands as the prompt, followed by ": ".
 bool askNumberFor(LineReader& in, Text alternative, int64_t& into) {
-    putText(alternative);
-    put(": ");
-    return readNumberFor(in, pointsFor(alternative), into);
+    return askNumber(in, alternative, ": ", pointsFor(alternative), "5", into);
 }
 
 bool readAlternatives(LineReader& in, List<Text>& into) {
@@ -87,8 +91,10 @@ bool readAlternatives(LineReader& in, List<Text>& into) {
 // Steps shared by the choice kinds and the text answer: the question and its list of
 // alternatives (or accepted answers), introduced by `listIntro`.
 bool askQuestionAndList(LineReader& in, quizSpm& q, std::string_view listIntro) {
+    markStepShown();
     blank();
     if (!askText(in, "Skriv inn spørsmålet: ", q.theQ)) return false;
+    markStepShown();
     blank();
     say(listIntro);
     say("Skriv ett enkelt punkum på en linje når du er ferdig.");
@@ -98,6 +104,7 @@ bool askQuestionAndList(LineReader& in, quizSpm& q, std::string_view listIntro) 
 // Asks "r" or "f" for each alternative, asking again until one of them is given, so that there
 // is exactly one flag per alternative.
 bool markAlternatives(LineReader& in, quizSpm& q) {
+    markStepShown();
     blank();
     say("Velg hvilke alternativer som er riktige og hvilke som er feil.");
     say("Skriv r for riktig og f for feil:");
@@ -125,6 +132,7 @@ bool markAlternatives(LineReader& in, quizSpm& q) {
 }
 
 bool askPicture(LineReader& in, quizSpm& q) {
+    markStepShown();
     blank();
     if (!askText(in, "Hvis du vil ha et bilde på dette spørsmålet, skriv inn filnavnet: ", q.pic)) {
         return false;
@@ -139,12 +147,15 @@ bool askPicture(LineReader& in, quizSpm& q) {
 }
 
 bool askAlternativesPerLine(LineReader& in, quizSpm& q) {
+    markStepShown();
     blank();
-    put("Angi antall svaralternativer per linje: ");
-    return readNumberFor(in, "antall svaralternativer per linje", q.apl);
+    return askNumber(
+        in, "Angi antall svaralternativer per linje: ", "",
+        [] { return std::string("antall svaralternativer per linje"); }, "2", q.apl);
 }
 
 bool askComments(LineReader& in, quizSpm& q) {
+    markStepShown();
     blank();
     if (!askText(in, "Kommentar ved riktig svar: ", q.rKomm)) return false;
     blank();
@@ -157,6 +168,7 @@ constexpr std::string_view choiceListIntro =
 bool askSingleChoice(LineReader& in, quizSpm& q) {
     if (!askQuestionAndList(in, q, choiceListIntro) || !markAlternatives(in, q)) return false;
 
+    markStepShown();
     blank();
     say("Angi hvor mange poeng hvert riktige alternativ er:");
     // A wrong alternative gives nothing, so only the right ones are asked.
@@ -173,6 +185,7 @@ bool askSingleChoice(LineReader& in, quizSpm& q) {
 // The comment for each score level, from 0 up to the first threshold, from there to the next, and
 // so on; the last level is open upwards.
 bool askScoreLevelComments(LineReader& in, quizSpm& q) {
+    markStepShown();
     blank();
     say("Angi kommentarer for hvert poengnivå:");
     std::vector<Text>& comments = lists.levelComments;
@@ -203,6 +216,7 @@ bool askScoreLevelComments(LineReader& in, quizSpm& q) {
 bool askMultipleChoice(LineReader& in, quizSpm& q) {
     if (!askQuestionAndList(in, q, choiceListIntro) || !markAlternatives(in, q)) return false;
 
+    markStepShown();
     blank();
     say("Angi hvor mange poeng hvert alternativ gir.");
     say("Svaralternativer som er feil bør ha negative poeng, slik at det straffer seg å velge feil "
@@ -210,23 +224,31 @@ bool askMultipleChoice(LineReader& in, quizSpm& q) {
     std::vector<int64_t>& points = lists.points;
     points.assign(q.alts.size(), 0);
     for (size_t i = 0; i < q.alts.size(); ++i) {
-        putText(q.alts[i]);
-        put(q.answers[i] ? " (riktig)" : " (feil)");
-        put(": ");
-        if (!readNumberFor(in, pointsFor(q.alts[i]), points[i])) return false;
+        std::string_view mark = q.answers[i] ? " (riktig): " : " (feil): ";
+        if (!askNumber(in, q.alts[i], mark, pointsFor(q.alts[i]), "2 eller -1", points[i])) {
+            return false;
+        }
     }
     q.points = keepList(points);
 
+    markStepShown();
     blank();
     say("Angi grenseverdier. En verdi per linje. Avslutt med .");
     say("Ikke ta med 0, den er med uansett.");
     std::vector<int64_t>& thresholds = lists.thresholds;
     thresholds.assign(1, 0);
-    bool read = readDotList(in, [&](std::string_view line) {
+    for (;;) {
+        std::string_view line;
+        if (!readLineUnlogged(in, line)) return false;
+        if (typedAtConsole(in) && !matches(line, '.') && !isNumber(line)) {
+            sayNoNumber(line, "10, eller . når du er ferdig");
+            continue;
+        }
+        logLine(in, line);
+        if (matches(line, '.')) break;
         thresholds.push_back(parseNumber(line));
-        tellIfNoNumber(in, line, thresholds.back(), "en grenseverdi");
-    });
-    if (!read) return false;
+        noteIfNoNumber(in, line, thresholds.back(), [] { return std::string("en grenseverdi"); });
+    }
     q.thresh = keepList(thresholds);
 
     return askScoreLevelComments(in, q) && askPicture(in, q) && askAlternativesPerLine(in, q);
@@ -238,10 +260,14 @@ bool askTextAnswer(LineReader& in, quizSpm& q) {
             "Skriv inn alle svaralternativene som skal gi rett svar. Ett alternativ per linje.")) {
         return false;
     }
+    markStepShown();
     blank();
-    put("Hvor mange poeng gir rett svar?: ");
     int64_t points = 0;
-    if (!readNumberFor(in, "poeng for rett svar", points)) return false;
+    if (!askNumber(
+            in, "Hvor mange poeng gir rett svar?: ", "",
+            [] { return std::string("poeng for rett svar"); }, "5", points)) {
+        return false;
+    }
     q.points = keepList(List<int64_t>(&points, 1));
     return askComments(in, q) && askPicture(in, q);
 }

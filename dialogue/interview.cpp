@@ -32,6 +32,8 @@ std::string_view abandon(const LineReader& in) {
 // nothing when the quiz is ready to be saved.
 std::optional<std::string_view> askTitleAndQuestions(LineReader& in) {
     blank();
+    markQuestionShown();
+    markStepShown();
     put("Hva skal quizen hete?: ");
     std::string_view answer;
     if (!readLine(in, answer)) return abandon(in);
@@ -40,18 +42,30 @@ std::optional<std::string_view> askTitleAndQuestions(LineReader& in) {
     for (int64_t qCounter = 1;; ++qCounter) {
         quizSpm question;
         blank();
+        markQuestionShown();
         put("Spørsmål ");
         putNumber(qCounter);
         say(":");
         say("------------------------");
-        put("Hvilken type spørsmål er dette? (s: single choice / m: multiple choice / t: text): ");
-        if (!readLine(in, answer)) return abandon(in);
+        // A person who types another kind answer is asked again: at a console no question is
+        // made empty by a slip.
+        for (;;) {
+            put("Hvilken type spørsmål er dette? (s: single choice / m: multiple choice / t: "
+                "text): ");
+            if (!readLineUnlogged(in, answer)) return abandon(in);
+            if (kindOf(answer) != Kind::unknown || !typedAtConsole(in)) break;
+            blank();
+            say("Vennligst svar med s, m eller t");
+            blank();
+        }
+        logLine(in, answer);
         question.qType = keepText(answer);
         if (kindOf(answer) == Kind::unknown) {
             noteAnswer(in, answer, "her ventet jeg s, m eller t (spørsmålet blir tomt)");
         }
         if (!askQuestion(in, question)) return abandon(in);
         qStore.push_back(question);
+        markStepShown();
         blank();
         blank();
         blank();
@@ -73,15 +87,16 @@ RunEnd failed(std::string_view error, ShowError showError, AnswerLog& log) {
 }
 
 // What in the answer file did not fit where it was read is shown where the console takes over,
-// and the prompt that waits for the author's answer again under it.
+// and the place under it again: the heading of the question being typed, and the step that waits
+// for the author's answer (a list's instructions and the items read so far, the prompt).
 void showNotesAtConsole(LineReader& in) {
     if (in.notes == nullptr || in.notes->empty()) return;
-    std::string prompt = lineShown();
+    std::string place = placeShown();
     blank();
     showNotes(*in.notes, 0, in.fileName);
     in.notes->clear();
     blank();
-    put(prompt);
+    put(place);
 }
 
 // Reads the answers from the file named on the command line, if there is one.
@@ -100,7 +115,7 @@ void prepareReading(LineReader& in, const RunStart& start, std::vector<std::stri
     if (in.fromFile && start.console.person()) {
         in.notes = &notes;
         in.atConsole = showNotesAtConsole;
-        trackLineShown();
+        trackPlaceShown();
     }
     in.dropCutLine = in.fromFile && start.console.input && dropsCutLine(start);
 }

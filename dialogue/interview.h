@@ -1,6 +1,7 @@
 // The interview: from the opening banner to the farewell.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,9 @@ struct RunStart {
     // What the reader takes from it: the file's bytes, or for a quiz file the answers that make
     // the quiz (dialogue/quiz_answers.h).
     std::string answerBytes;
+    // When the answer file is the folder's config.js: its bytes as they were read, for the
+    // save to tell whether it has changed since.
+    std::optional<std::string> configRead;
     bool hasAnswerFile() const { return !answerFile.empty(); }
 };
 

@@ -125,6 +125,9 @@ Offered offerConfig(LineReader& in, RunStart& start) {
         say(", og kan ikke åpnes for endring.");
         return Offered::nothing;
     }
+    // What the quiz is read from, as it stands on the disk: another run may save a quiz there
+    // while the question waits, and the save must see that.
+    std::string onDisk = bytes;
     readAtConsole("config.js", bytes);
     std::string text = textOfFile(bytes);
     QuizRead quiz = readQuiz(text);
@@ -147,6 +150,7 @@ Offered offerConfig(LineReader& in, RunStart& start) {
     if (yes == YesNo::ended) return Offered::ended;
     if (yes == YesNo::no) return Offered::nothing;
     take(start, "config.js", std::move(answers));
+    start.configRead = std::move(onDisk);
     return Offered::taken;
 }
 

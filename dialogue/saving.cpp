@@ -6,6 +6,7 @@
 #include "console/streams.h"
 #include "dialogue/answers.h"
 #include "dialogue/before_class.h"
+#include "dialogue/config_now.h"
 #include "dialogue/quiz_answers.h"
 #include "model/quiz.h"
 #include "output/files.h"
@@ -20,41 +21,124 @@ void sayWaiting(std::string_view file) {
     flushOutput();
 }
 
+// What stands under config.js at one look: its bytes, none (nor a folder under its name, which
+// no quiz is lost from), or a file that cannot be read (`code`), so that nobody can tell.
+struct ConfigLook {
+    files::Code code = 0;
+    std::optional<std::string> bytes;
+};
+
+// `waitForHeld`: a file that another program holds is waited for, with a line on the screen.
+ConfigLook lookAtConfigNow(bool waitForHeld) {
+    std::string bytes;
+    files::Code code = waitForHeld ? readConfigNow(bytes) : files::readWhole("config.js", bytes);
+    ConfigLook look;
+    if (code == 0) {
+        look.bytes = std::move(bytes);
+    } else if (!files::isMissing(code) && code != files::isDirectory) {
+        look.code = code;
+    }
+    return look;
+}
+
+// One attempt at the save: its failure, or the config.js that stood in the way.
+struct Attempt {
+    std::optional<files::Failure> failure;
+    bool configDiffers = false;
+    ConfigLook config;  // when it differs: what stands there now
+};
+
 // The quiz files and, for a person at a console, svar.txt, in one turn of the folder's saves.
-std::optional<files::Failure> saveInTurn(const files::Watch& watch, AnswerLog* answersTo) {
-    std::optional<files::Failure> failure = beginSaveTurn(watch.notice);
-    if (failure) return failure;
+// With `seen`, config.js is first compared, inside the turn, with what the run last saw there:
+// no other run can save between the look and the save.
+Attempt saveInTurn(const files::Watch& watch, AnswerLog* answersTo, ConfigSeen* seen) {
+    Attempt attempt;
+    attempt.failure = beginSaveTurn(watch.notice);
+    if (attempt.failure) return attempt;
+    if (seen != nullptr) {
+        ConfigLook now = lookAtConfigNow(true);
+        if (!seen->known && now.code == 0) {
+            seen->bytes = std::move(now.bytes);
+            seen->known = true;
+        } else if (seen->known && (now.code != 0 || now.bytes != seen->bytes)) {
+            // The author is asked outside the turn, which another run may want meanwhile.
+            endSaveTurn();
+            attempt.configDiffers = true;
+            attempt.config = std::move(now);
+            return attempt;
+        }
+    }
     files::FollowingRename logRename;
     if (answersTo != nullptr) logRename = logRenameOnSave(*answersTo);
-    failure = saveToFile(watch, logRename.from.empty() ? nullptr : &logRename);
+    attempt.failure = saveToFile(watch, logRename.from.empty() ? nullptr : &logRename);
     // svar.txt gets the answers of the saved quiz, not the lines as typed, so that it is the
     // quiz's own clean copy, to keep, to edit or to give back to the program.
-    if (!failure && answersTo != nullptr) {
+    if (!attempt.failure && answersTo != nullptr) {
         endLogSaved(*answersTo, logRename, quizAnswers(quizTitle, qStore), watch);
     }
+    // A save that stopped part-way may have left config.js new (or, written in place, begun):
+    // that is this run's, and no reason to ask at the second try.
+    if (attempt.failure && seen != nullptr && seen->known) {
+        ConfigLook left = lookAtConfigNow(false);
+        if (left.code == 0) seen->bytes = std::move(left.bytes);
+    }
     endSaveTurn();
-    return failure;
+    return attempt;
+}
+
+// config.js is not what the run last saw there (another run or program saved it since), or it
+// cannot be read, so that nobody can tell. Says so and asks whether to replace it all the same.
+YesNo mayReplaceConfig(LineReader& in, const ConfigLook& now) {
+    blank();
+    if (now.code == 0) {
+        say(now.bytes ? "config.js er endret siden quizen ble åpnet."
+                      : "config.js er borte siden quizen ble åpnet.");
+    } else {
+        put("config.js ");
+        put(whyUnread(now.code));
+        say(", så jeg kan ikke se om den er endret siden quizen ble åpnet.");
+    }
+    return askYesNo(in, "Lagre denne quizen i config.js likevel? (j/n): ");
 }
 
 }  // namespace
 
-SaveEnd saveQuiz(LineReader& in, ShowError showError, AnswerLog* answersTo) {
+void lookAtConfig(ConfigSeen& seen) {
+    ConfigLook look = lookAtConfigNow(true);
+    seen.known = look.code == 0;
+    seen.bytes = std::move(look.bytes);
+}
+
+SaveEnd saveQuiz(LineReader& in, ShowError showError, AnswerLog* answersTo, ConfigSeen* seen) {
     bool person = in.console.person();
+    if (!person) seen = nullptr;  // nobody to ask
     files::Watch watch{person ? sayWaiting : nullptr, in.console.input};
     for (;;) {
-        std::optional<files::Failure> failure = saveInTurn(watch, answersTo);
-        if (!failure) return SaveEnd::saved;
-        showError(saveFailureText(*failure));
-        if (!person || failure->code == files::stopped) return SaveEnd::failed;
-        // What was typed while the save worked or waited (an Enter pressed because nothing
-        // seemed to happen) answers nothing: it is dropped before the question is shown.
-        dropTypedAhead(in);
-        YesNo again = askYesNo(in, "Prøv igjen? (j/n): ");
+        Attempt attempt = saveInTurn(watch, answersTo, seen);
+        YesNo again = YesNo::yes;
+        if (attempt.configDiffers) {
+            again = mayReplaceConfig(in, attempt.config);
+            // What the author agreed to replace: the next attempt checks that it still is. One
+            // that could not be read is taken as it stands then.
+            if (again == YesNo::yes) {
+                seen->known = attempt.config.code == 0;
+                seen->bytes = std::move(attempt.config.bytes);
+            }
+        } else {
+            if (!attempt.failure) return SaveEnd::saved;
+            const files::Failure& failure = *attempt.failure;
+            showError(saveFailureText(failure));
+            if (!person || failure.code == files::stopped) return SaveEnd::failed;
+            // What was typed while the save worked or waited (an Enter pressed because nothing
+            // seemed to happen) answers nothing: it is dropped before the question is shown.
+            dropTypedAhead(in);
+            again = askYesNo(in, "Prøv igjen? (j/n): ");
+        }
         if (again == YesNo::yes) continue;
         if (again == YesNo::ended) blank();  // the question stays unanswered on its line
-        say(failure->split ? "config.js er ny, men bildeliste.txt er den gamle: de hører ikke "
-                             "sammen."
-                           : "Ingenting er lagret: config.js og bildeliste.txt er som før.");
+        bool split = attempt.failure && attempt.failure->split;
+        say(split ? "config.js er ny, men bildeliste.txt er den gamle: de hører ikke sammen."
+                  : "Ingenting er lagret: config.js og bildeliste.txt er som før.");
         return again == YesNo::no ? SaveEnd::declined : SaveEnd::failed;
     }
 }

@@ -2,6 +2,7 @@
 // person at the console is offered, svar.txt beside the saved quiz, and the farewell.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,12 +19,31 @@ enum class SaveEnd {
     failed,    // not saved, and the run ends: the input ended, or Ctrl+C broke the save off
 };
 
+// What a person's save of a quiz opened from a file compares config.js with before it replaces
+// it, inside the folder's save turn at every attempt (lagre and each second try): another run,
+// or the author in another program, may have saved a quiz there since. (A quiz typed anew
+// replaces whatever config.js stands there, as the banner warns.)
+struct ConfigSeen {
+    // False while nothing is known: config.js was held by another program when the quiz was
+    // opened. It is then taken as it stands at the first save.
+    bool known = false;
+    // The bytes that the quiz was read from, that the author agreed to replace, or that this run
+    // left there after a save that stopped part-way; absent where there was no config.js (or
+    // none that could be read).
+    std::optional<std::string> bytes;
+};
+
+// Reads config.js as it stands now into `seen`; nothing is known while another program holds it.
+void lookAtConfig(ConfigSeen& seen);
+
 // Saves both quiz files and, when `answersTo` is a person's log, svar.txt with the answers of the
 // saved quiz (the log goes), all in one turn of the folder's saves; every failure is shown. A
 // person at the console may clear the cause (close the file in the other program, make room on
-// the disk) and try again, for the quiz is still in memory. Answers from a file are a script's,
-// which goes by the status.
-SaveEnd saveQuiz(LineReader& in, ShowError showError, AnswerLog* answersTo);
+// the disk) and try again, for the quiz is still in memory; with `seen`, a config.js that is not
+// what it was is named first, and the author chooses whether to replace it (n: `declined`).
+// Answers from a file are a script's, which goes by the status.
+SaveEnd saveQuiz(LineReader& in, ShowError showError, AnswerLog* answersTo,
+                 ConfigSeen* seen = nullptr);
 
 // At a console, offers the quiz's page in the browser (offerPage) and says where the files went;
 // then goodbye, and waits for Enter (waitForEnter): whatever comes, or nothing, ends the run.

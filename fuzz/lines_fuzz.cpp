@@ -7,6 +7,9 @@
 // a line does not fit within lineLimit. The bytes are the input's own, after a UTF-8 byte-order
 // mark, or the UTF-16 after a UTF-16 mark converted in one piece; a line of converted UTF-16 is
 // well-formed UTF-8, whatever the units were.
+//
+// The same bytes read as a file at a console (readAnsiBytes): well-formed UTF-8 comes out as it
+// went in, and whatever comes out is well-formed UTF-8 that reads again unchanged.
 
 #include <cstddef>
 #include <cstdint>
@@ -125,5 +128,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(!readLine(in, line), "a reader that has ended stays so");
     }
     FUZZ_CHECK(memoryInputReads() == reads, "a reader that has ended reads nothing more");
+
+    std::string atConsole(raw);
+    AnsiRead read = readAnsiBytes(atConsole);
+    FUZZ_CHECK((read.ansi == 0) == wellFormed(raw), "only bytes that are not UTF-8 are read so");
+    FUZZ_CHECK(read.ansi != 0 || atConsole == raw, "UTF-8 stays as it is");
+    FUZZ_CHECK(wellFormed(atConsole), "a file read at a console is UTF-8");
+    std::string again = atConsole;
+    FUZZ_CHECK(readAnsiBytes(again).ansi == 0 && again == atConsole, "read again, it stays");
     return 0;
 }

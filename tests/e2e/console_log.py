@@ -1,7 +1,7 @@
 """What a run at a console adds to the redirected one: the answer log, and the lines that name it.
 
 A person at a console has every line that the dialogue reads, from the "j" that begins the quiz
-to its last "n", kept in svar-uferdig-YYYY-MM-DD-HHMM.txt, each line ended by CR LF; once the quiz
+to its last "n" (but the slips that only a console asks again for), kept in svar-uferdig-YYYY-MM-DD-HHMM.txt, each line ended by CR LF; once the quiz
 is saved, svar.txt holds the answers that make the saved quiz, and the log is gone."""
 
 import os
@@ -113,7 +113,8 @@ def at_console(exp: ref.Expected, answers, path):
     the end of the input or the Enter after the farewell). Returns (stdout, files written)."""
     if not answers or answers[0] != b"j":
         return exp.stdout, exp.files
-    logged = log_of(answers[:len(exp.waits) - 1])
+    logged = log_of([a for i, a in enumerate(answers[:len(exp.waits) - 1])
+                     if i not in exp.unlogged])
     if exp.files is not None:
         assert exp.stdout.endswith(ref.FAREWELL)
         return (exp.stdout[:-len(ref.FAREWELL)] + saved(path) + ref.FAREWELL,

@@ -153,14 +153,23 @@ class Dialogue:
         self.console = console
         self.pictures = set(pictures)
         self.from_file = from_file
+        # The reads whose line a person's slip made, asked again and not logged.
+        self.unlogged = []
 
     def typed(self) -> bool:
         """Whether the last line read was typed by a person at a console."""
         return self.console and len(self.waits) > self.from_file
 
-    def tell_number(self, line: bytes, value: int):
-        if self.typed() and not NUMBER.fullmatch(line):
-            self.put("«".encode() + line + "» er ikke et tall, og er lest som %d.\n".encode() % value)
+    def slip(self):
+        """The last line read is a slip typed at a console: asked again, and not logged."""
+        self.unlogged.append(len(self.waits) - 1)
+
+    def no_number(self, line: bytes, example: str):
+        """What a person is told who types `line`, no number, at a number prompt."""
+        self.slip()
+        told = "«".encode() + line + "» er ikke et tall. ".encode() if line else b""
+        self.put(b"\n" + told + f"Skriv et helt tall med sifre, for eksempel {example}.\n\n"
+                 .encode())
 
     # Output forms
     def put(self, text: bytes):
@@ -183,11 +192,13 @@ class Dialogue:
             raise Stop()
         return line
 
-    def number(self) -> int:
-        line = self.line()
-        value = parse_number(line)
-        self.tell_number(line, value)
-        return value
+    def number(self, prompt: bytes, example: str) -> int:
+        while True:
+            self.put(prompt)
+            line = self.line()
+            if not (self.typed() and not NUMBER.fullmatch(line)):
+                return parse_number(line)
+            self.no_number(line, example)
 
     def dot_list(self) -> list:
         items = []
@@ -238,8 +249,7 @@ class Dialogue:
 
     def per_line(self, rec: Record):
         self.blank()
-        self.put(PROMPT_PER_LINE)
-        rec.apl = self.number()
+        rec.apl = self.number(PROMPT_PER_LINE, "2")
 
     def single(self, rec: Record):
         self.question_and_list(rec, "Skriv inn alle svaralternativene til spørsmålet. "
@@ -249,8 +259,7 @@ class Dialogue:
         self.say("Angi hvor mange poeng hvert riktige alternativ er:".encode())
         for alt, right in zip(rec.alts, rec.answers):
             if right:
-                self.put(alt + b": ")
-                rec.points.append(self.number())
+                rec.points.append(self.number(alt + b": ", "5"))
             else:
                 rec.points.append(0)
         self.comments(rec)
@@ -266,15 +275,17 @@ class Dialogue:
         self.say("Svaralternativer som er feil bør ha negative poeng, slik at det straffer "
                  "seg å velge feil svar.".encode())
         for alt, right in zip(rec.alts, rec.answers):
-            self.put(alt + (b" (riktig): " if right else b" (feil): "))
-            rec.points.append(self.number())
+            rec.points.append(self.number(alt + (b" (riktig): " if right else b" (feil): "),
+                                          "2 eller -1"))
         self.blank()
         self.say("Angi grenseverdier. En verdi per linje. Avslutt med .".encode())
         self.say("Ikke ta med 0, den er med uansett.".encode())
         rec.thresh = [0]
         while (line := self.line()) != b".":
+            if self.typed() and not NUMBER.fullmatch(line):
+                self.no_number(line, "10, eller . når du er ferdig")
+                continue
             rec.thresh.append(parse_number(line))
-            self.tell_number(line, rec.thresh[-1])
         self.blank()
         self.say("Angi kommentarer for hvert poengnivå:".encode())
         from_point = 0
@@ -291,8 +302,7 @@ class Dialogue:
         self.question_and_list(rec, "Skriv inn alle svaralternativene som skal gi rett svar. "
                                     "Ett alternativ per linje.")
         self.blank()
-        self.put(PROMPT_TEXT_POINTS)
-        rec.points.append(self.number())
+        rec.points.append(self.number(PROMPT_TEXT_POINTS, "5"))
         self.comments(rec)
         self.picture(rec)
 
@@ -312,8 +322,13 @@ class Dialogue:
             self.blank()
             self.say("Spørsmål %d:".encode() % counter)
             self.say(b"-" * 24)
-            self.put(PROMPT_KIND)
-            rec = Record(self.line())
+            while True:
+                self.put(PROMPT_KIND)
+                rec = Record(self.line())
+                if rec.qType in (b"s", b"m", b"t") or not self.typed():
+                    break
+                self.slip()
+                self.put("\nVennligst svar med s, m eller t\n\n".encode())
             {b"s": self.single, b"m": self.multiple, b"t": self.text}.get(
                 rec.qType, lambda _: None)(rec)
             records.append(rec)
@@ -488,6 +503,7 @@ class Expected:
     files: dict = None      # {"config.js": bytes, "bildeliste.txt": bytes}, None: untouched
     waits: list = None      # the length of the output that stands before each read
     answers: bytes = None   # a finished quiz's own answers (answers_of)
+    unlogged: list = field(default_factory=list)  # the reads of slips asked again
 
 
 def run(data: bytes, console=False, pictures=(), from_file=0) -> Expected:
@@ -499,7 +515,8 @@ def run(data: bytes, console=False, pictures=(), from_file=0) -> Expected:
     except Stop:
         dialogue.blank()
         reason = LINE_TOO_LONG if dialogue.src.stopped == "too long" else ENDED_EARLY
-        return Expected(bytes(dialogue.out), 1, reason, None, dialogue.waits)
+        return Expected(bytes(dialogue.out), 1, reason, None, dialogue.waits,
+                        unlogged=dialogue.unlogged)
     if finished is None:
         return Expected(bytes(dialogue.out), 0, None, None, dialogue.waits)
     title, records = finished
@@ -510,4 +527,4 @@ def run(data: bytes, console=False, pictures=(), from_file=0) -> Expected:
     files = {"config.js": render_config(title, records),
              "bildeliste.txt": render_picture_list(records)}
     return Expected(bytes(dialogue.out), 0, None, files, dialogue.waits,
-                    answers_of(title, records))
+                    answers_of(title, records), dialogue.unlogged)

@@ -21,7 +21,8 @@ HEADING = "Dette bør rettes før quizen brukes:\n".encode()
 LEGEND = "Spørsmål merket med ! har noe elevene vil snuble i: vis N sier hva.\n".encode()
 OFFER = "Vil du se quizen i nettleseren nå? (j/n): ".encode()
 
-# A snag of every kind that the dialogue can make, each question named in its line.
+# A snag of every kind that the dialogue at a console can make (a kind answer other than s, m
+# or t is asked again there), each question named in its line.
 SNAGGY = [
     single("Hovedstaden i Norge?", ["Bergen", "Oslo"], ["f", "f"], []),
     single("Største by?", ["Oslo", "Bergen"], ["r", "f"], ["0"], pic="kart.png"),
@@ -31,7 +32,6 @@ SNAGGY = [
     text("Sverige?", [], "5"),
     text("", ["ja"], "1"),
     single("Hvilken farge?", ["Rød", "Blå", "Rød"], ["r", "f", "f"], ["2"], pic="sol.png"),
-    ["x"],
 ]
 # What the program must say of them, written out: the reference model's check must agree.
 SNAG_LINES = [
@@ -43,13 +43,17 @@ SNAG_LINES = [
     "Spørsmål 6: har ingen spørsmålstekst",
     "Spørsmål 7 «Hvilken farge?»: alternativet «Rød» står flere ganger",
     "Spørsmål 7 «Hvilken farge?»: bildet «sol.png» finnes ikke i mappen",
-    "Spørsmål 8: har ingen type (s, m eller t): quiz-siden viser ikke spørsmålet, men "
-    "bildeliste.txt har en linje for det",
 ]
 SNAGGY_SESSION = lines(*quiz("Før timen", *SNAGGY))
-SNAGGY[-1] = [""]  # an unknown kind "x" is said as such; the model's own case is the empty one
-EMPTY_KIND_SESSION = lines(*quiz("Før timen", *SNAGGY))
-SNAGGY[-1] = ["x"]
+# Questions of an unknown kind come only from a file: a script's answers, or a file given at a
+# console, which the editor opens.
+UNKNOWN_SESSION = lines(*quiz("Før timen", *SNAGGY, ["x"], [""]))
+UNKNOWN_LINES = [
+    "Spørsmål 8: typen «x» er ukjent: quiz-siden viser ikke spørsmålet, men bildeliste.txt har "
+    "en linje for det",
+    "Spørsmål 9: har ingen type (s, m eller t): quiz-siden viser ikke spørsmålet, men "
+    "bildeliste.txt har en linje for det",
+]
 PICTURES = [b"kart.png"]  # in the folder; sol.png is not
 
 
@@ -80,9 +84,9 @@ def typed_save(ctx):
     """A quiz typed at a terminal with a snag of each kind: the list stands between the last
     "n" and the save, whole screen as the model has it, and the files are those of the same
     answers redirected, byte for byte."""
-    exp = ref.run(EMPTY_KIND_SESSION, console=True, pictures=PICTURES)
-    if ref.snags(ref.Dialogue(EMPTY_KIND_SESSION).interview()[1], PICTURES) != [
-            line.encode() for line in SNAG_LINES]:
+    exp = ref.run(SNAGGY_SESSION, console=True, pictures=PICTURES)
+    if ref.snags(ref.Dialogue(UNKNOWN_SESSION).interview()[1], PICTURES) != [
+            line.encode() for line in SNAG_LINES + UNKNOWN_LINES]:
         raise Failure("the reference model's check does not give the lines written out here")
     if the_list(SNAG_LINES).rstrip(b"\n") not in exp.stdout:
         raise Failure("the model puts no list before the save")
@@ -90,21 +94,36 @@ def typed_save(ctx):
         folder.write("kart.png", b"\x89PNG\r\n")
         before = folder.snapshot()
         term = Terminal(ctx, folder.path)
-        term.type(EMPTY_KIND_SESSION)
-        answers = EMPTY_KIND_SESSION.split(b"\n")[:-1]
+        term.type(SNAGGY_SESSION)
+        answers = SNAGGY_SESSION.split(b"\n")[:-1]
         screen, files = log.at_console(exp, answers, folder.path)
         expect(compare(term.end(), screen, 0, None, before, files, folder))
-        if files["config.js"] != ref.run(EMPTY_KIND_SESSION).files["config.js"]:
+        if files["config.js"] != ref.run(SNAGGY_SESSION).files["config.js"]:
             raise Failure("config.js differs from the redirected run's")
-    # An unknown kind that is not empty is named.
+
+
+@case("before-class/unknown-kinds-from-a-file-given-at-a-console", linux_only=True)
+def unknown_kinds(ctx):
+    """An answer file with questions of an unknown kind, given at a console: the overview marks
+    them, and lagre lists them with the rest; the files are those of the same answers
+    redirected, byte for byte."""
     with Folder() as folder:
-        term = Terminal(ctx, folder.path)
-        term.type(SNAGGY_SESSION)
-        screen = term.end().stdout
-        named = ("Spørsmål 8: typen «x» er ukjent: quiz-siden viser ikke spørsmålet, men "
-                 "bildeliste.txt har en linje for det\n").encode()
-        if named not in screen:
-            raise Failure(f"{named!r} is not on the screen:\n{screen[-1500:]!r}")
+        folder.write("kart.png", b"\x89PNG\r\n")
+        folder.write("svar.txt", UNKNOWN_SESSION)
+        before = folder.snapshot()
+        term = Terminal(ctx, folder.path, ["svar.txt"])
+        term.type(lines("lagre", ""))
+        result = term.end()
+        for shown in ["  8! ukjent", "  9! ukjent"]:
+            if shown.encode() not in result.stdout:
+                raise Failure(f"{shown!r} is not in the overview:\n{result.stdout.decode()}")
+        want = MENU + b"\n" + the_list(SNAG_LINES + UNKNOWN_LINES) + log.saved(folder.path)
+        if not result.stdout.endswith(want + ref.FAREWELL):
+            raise Failure(f"the screen does not end with the list and the save:\n"
+                          f"{result.stdout[-2000:].decode(errors='replace')}")
+        exp = ref.run(UNKNOWN_SESSION)
+        expect(compare(result, None, 0, None, before, {**exp.files, "svar.txt": exp.answers},
+                       folder))
 
 
 def quiz_in(folder, session):
@@ -324,15 +343,15 @@ def scripts(ctx):
         before = folder.snapshot()
         for how in ("redirected", "named"):
             if how == "redirected":
-                proc = subprocess.run([ctx.program], cwd=folder.path, input=SNAGGY_SESSION,
+                proc = subprocess.run([ctx.program], cwd=folder.path, input=UNKNOWN_SESSION,
                                       capture_output=True, env=opener.env, timeout=20)
             else:
-                folder.write("svar-inn.txt", SNAGGY_SESSION)
+                folder.write("svar-inn.txt", UNKNOWN_SESSION)
                 before = folder.snapshot()
                 proc = subprocess.run([ctx.program, "svar-inn.txt"], cwd=folder.path,
                                       stdin=subprocess.DEVNULL, capture_output=True,
                                       env=opener.env, timeout=20)
-            exp = ref.run(SNAGGY_SESSION)
+            exp = ref.run(UNKNOWN_SESSION)
             expect(compare(Result(proc.stdout, proc.stderr, proc.returncode), exp.stdout, 0, None,
                            before, exp.files, folder), how)
         if opener.runs():

@@ -332,8 +332,8 @@ def offer_logs(ctx):
 @case("editor/notes-where-the-console-takes-over", linux_only=True)
 def notes_at_handover(ctx):
     """An answer file that stops before the quiz is done goes on at the console as ever; what in
-    it did not fit is noted where the console takes over, and the prompt that waits for an
-    answer is shown again under the notes."""
+    it did not fit is noted where the console takes over, and the place is shown again under the
+    notes: the question's heading and the prompt that waits for an answer."""
     answers = lines("j", "T", "s", "Q", "A", "B", ".", "ja", "r", "f", "fem")
     with Folder() as folder:
         folder.write("svar.txt", answers)
@@ -341,7 +341,9 @@ def notes_at_handover(ctx):
         prompt = "Kommentar ved riktig svar: "
         notes = ("\nDette i svar.txt passet ikke der det ble lest:\n"
                  "linje 8: «ja» – her ventet jeg r eller f for «A»\n"
-                 "linje 11: «fem» – her ventet jeg poeng for «A» (lest som 0)\n\n" + prompt)
+                 "linje 11: «fem» – her ventet jeg poeng for «A» (lest som 0)\n\n"
+                 "Spørsmål 1:\n------------------------\n" + ref.PROMPT_KIND.decode() + "s\n\n"
+                 + prompt)
         term.wait_for_text((prompt + notes).encode())
         term.type(lines("Bra", "Feil", "", "2", "n", ""))
         result = term.end()

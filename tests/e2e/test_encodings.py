@@ -160,12 +160,14 @@ def last_byte(ctx):
     with Folder() as folder:
         folder.write("svar.txt", b"j\r\nBl\xe5")
         term = Terminal(ctx, folder.path, ["svar.txt"])
-        term.type(lines("x", "n", ""))
+        # A kind answer other than s, m or t is asked again at a console: a short text answer.
+        quick = ["t", "Q", ".", "1", "", "", ""]
+        term.type(lines(*quick, "n", ""))
         result = term.end()
         if not result.stdout.startswith(ANSI_NOTICE.format("svar.txt").encode()):
             raise Failure(f"no notice first:\n{result.stdout[:300]!r}")
         title = "Blå".encode()
-        records = ref.Dialogue(lines("j", title, "x", "n")).interview()[1]
+        records = ref.Dialogue(lines("j", title, *quick, "n")).interview()[1]
         expect(compare(result, None, 0, None, None, files_of(title, records), folder))
 
 

@@ -29,8 +29,10 @@ FINISHED = ref.run(SESSION)
 # What stands on standard output when saving fails: everything before the farewell.
 BEFORE_SAVING = FINISHED.stdout[:-len(ref.FAREWELL)]
 assert FINISHED.stdout.endswith(ref.FAREWELL)
-# ... and at a terminal, where the pictures that the folder does not hold are told.
-TERMINAL_BEFORE_SAVING = ref.run(SESSION, console=True).stdout[:-len(ref.FAREWELL)]
+# ... and at a terminal, where the pictures that the folder does not hold are told, and the kind
+# answer "x" is asked again (the "j" after it too): that quiz has no empty question.
+AT_TERMINAL = ref.run(SESSION, console=True)
+TERMINAL_BEFORE_SAVING = AT_TERMINAL.stdout[:-len(ref.FAREWELL)]
 
 
 def big_session(questions, text_size=40):
@@ -230,11 +232,12 @@ def retry_at_terminal(ctx, ahead, answers):
             else:
                 want_stdout += ASK_AGAIN + RETRY_PROMPT
         last = answers[-1][0]
-        logged = console_log.log_of(dialogue.split(b"\n")[:-1])
+        logged = console_log.log_of([line for i, line in enumerate(dialogue.split(b"\n")[:-1])
+                                     if i not in AT_TERMINAL.unlogged])
         unfinished = console_log.unfinished_in(folder.path)
         if saved:
             want_stdout += console_log.saved(folder.path) + ref.FAREWELL
-            kept = {"svar.txt": ref.run(dialogue).answers}
+            kept = {"svar.txt": AT_TERMINAL.answers}
         else:
             name = unfinished[0] if len(unfinished) == 1 else "(one unfinished log expected)"
             want_stdout += (b"\n" + NOTHING_SAVED if last is None else
@@ -251,7 +254,7 @@ def retry_at_terminal(ctx, ahead, answers):
         if status != (0 if saved else 1):
             problems.append(f"exit status {status}, expected {0 if saved else 1}")
         if saved:
-            before, after = {}, FINISHED.files
+            before, after = {}, AT_TERMINAL.files
         else:  # a cleared cause gave config.js back its old bytes
             after = {"config.js": OLD_FILES["config.js"]} if any(c for _, c in answers) else {}
         after = {**after, **kept}

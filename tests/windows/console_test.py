@@ -59,6 +59,23 @@ NO_PAGE = ("Det ligger ingen quiz-side (.html) i denne mappen: quiz-siden hører
            "sammen med config.js.")
 
 
+# The shortest whole question typed at the console (where a kind answer other than s, m or t is
+# asked again): a text answer that accepts no answer.
+QUICK = [(KIND_PROMPT, "t"), ("Skriv inn spørsmålet:", "?"),
+         ("Skriv ett enkelt punkum på en linje når du er ferdig.", "."),
+         ("Hvor mange poeng gir rett svar?:", "1"), ("Kommentar ved riktig svar:", ""),
+         ("Kommentar ved feil svar:", ""),
+         ("Hvis du vil ha et bilde på dette spørsmålet, skriv inn filnavnet:", "")]
+QUICK_ANSWERS = [answer for _, answer in QUICK]
+
+
+def quick_quiz(title):
+    """config.js of a quiz that holds the QUICK question."""
+    return (f"let myTitle = \"{title}\";\nlet theQuestions = [];\n"
+            "theQuestions.push(new Question(\"?\", [], \"text\", [], [1], \"\", \"\", \"\"));\n"
+            ).encode("utf-8")
+
+
 def log_of(*lines):
     """The bytes of an answer log that holds `lines`: UTF-8, each ended by CR LF."""
     return b"".join(line.encode("utf-8") + b"\r\n" for line in lines)
@@ -260,6 +277,39 @@ def session_norwegian_letters(window, folder):
     return shown, expected
 
 
+# A slip at a points prompt is asked again, with an example, and is not kept in svar.txt.
+def session_slip_asked_again(window, folder):
+    steps = [("Fortsette? (j/n):", "j"), ("Hva skal quizen hete?:", "Skrivefeil"),
+             (KIND_PROMPT, "t"), ("Skriv inn spørsmålet:", "Hovedstaden i Sverige?"),
+             ("Skriv ett enkelt punkum på en linje når du er ferdig.", "Stockholm"),
+             ("Stockholm", "."), ("Hvor mange poeng gir rett svar?:", "5 poeng")]
+    answer_all(window, steps)
+    told = "«5 poeng» er ikke et tall. Skriv et helt tall med sifre, for eksempel 5."
+    deadline = time.monotonic() + STEP_TIMEOUT
+    while True:
+        shown = screen(window)
+        if told in shown.splitlines() and last_line(shown) == steps[-1][0]:
+            break
+        if time.monotonic() > deadline:
+            raise Failure(f"the slip is not told and asked again:\n{shown}")
+        time.sleep(0.1)
+    rest = [("Hvor mange poeng gir rett svar?:", "5"), ("Kommentar ved riktig svar:", "Ja"),
+            ("Kommentar ved feil svar:", "Nei"),
+            ("Hvis du vil ha et bilde på dette spørsmålet, skriv inn filnavnet:", ""),
+            ("Lage mer spørsmål? (j/n):", "n")]
+    answer_all(window, rest, STEP_TIMEOUT)
+    shown = waits_for_enter(window)
+    press_enter(window)
+    wait_for(window, "[exit 0]", STEP_TIMEOUT)
+    return shown, {
+        "config.js": ("let myTitle = \"Skrivefeil\";\nlet theQuestions = [];\n"
+                      "theQuestions.push(new Question(\"Hovedstaden i Sverige?\", [], \"text\", "
+                      "[\"Stockholm\"], [5], \"Ja\", \"Nei\", \"\"));\n").encode("utf-8"),
+        "bildeliste.txt": b"\n",
+        "svar.txt": log_of(*[answer for _, answer in steps[:-1] + rest]),
+    }
+
+
 # An author gives up in the middle with Ctrl+Z: what stood before it on the line is taken, the
 # rest of the dialogue is not, and the old quiz stays.
 def session_ctrl_z(window, folder):
@@ -331,7 +381,7 @@ def fail_to_save(window, folder, names):
     for name in names:
         os.chmod(os.path.join(folder, name), 0o444)
     answer_all(window, [("Fortsette? (j/n):", "j"), ("Hva skal quizen hete?:", "Prøve"),
-                        (KIND_PROMPT, "x"), ("Lage mer spørsmål? (j/n):", "n")])
+                        *QUICK, ("Lage mer spørsmål? (j/n):", "n")])
     return wait_for_failures(window, 1)
 
 
@@ -365,7 +415,7 @@ def declined_retry(window, folder, decline):
     shown = wait_for(window, "[exit 1]", STEP_TIMEOUT)
     check_message(shown, READ_ONLY)
     return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES,
-                   UNFINISHED: log_of("j", "Prøve", "x", "n")}
+                   UNFINISHED: log_of("j", "Prøve", *QUICK_ANSWERS, "n")}
 
 
 def session_failed_save_waits(window, folder):
@@ -397,9 +447,9 @@ def session_failed_save_tried_again(window, folder):
         raise Failure(f"the screen does not end in two failures, two tries and the farewell:\n"
                       f"{shown}")
     return shown, {
-        "config.js": "let myTitle = \"Prøve\";\nlet theQuestions = [];\n".encode("utf-8"),
+        "config.js": quick_quiz("Prøve"),
         "bildeliste.txt": b"\n",
-        "svar.txt": log_of("j", "Prøve", "x", "n"),
+        "svar.txt": log_of("j", "Prøve", *QUICK_ANSWERS, "n"),
     }
 
 
@@ -422,7 +472,7 @@ def holder(folder, *args):
 
 
 # What the answer log holds after held_save: every answer up to the quiz's last "n".
-HELD_SAVE_LOG = log_of("j", "Venter", "x", "n")
+HELD_SAVE_LOG = log_of("j", "Venter", *QUICK_ANSWERS, "n")
 
 
 def held_save(window, folder, name="config.js"):
@@ -433,7 +483,7 @@ def held_save(window, folder, name="config.js"):
     if hold.first != "held":
         raise Failure(f"hold_file.exe printed {hold.first!r}")
     answer_all(window, [("Fortsette? (j/n):", "j"), ("Hva skal quizen hete?:", "Venter"),
-                        (KIND_PROMPT, "x"), ("Lage mer spørsmål? (j/n):", "n")])
+                        *QUICK, ("Lage mer spørsmål? (j/n):", "n")])
     wait_for(window, WAITING.replace("config.js", name), STEP_TIMEOUT)
     return hold
 
@@ -477,7 +527,7 @@ def session_enter_while_waiting(window, folder):
                                    FOLDER_LINE, FAREWELL, WAIT_PROMPT, "[exit 0]"]:
         raise Failure(f"the screen does not end in the wait, the failure, j and the farewell:\n"
                       f"{shown}")
-    return shown, {"config.js": "let myTitle = \"Venter\";\nlet theQuestions = [];\n".encode(),
+    return shown, {"config.js": quick_quiz("Venter"),
                    "bildeliste.txt": b"\n", "svar.txt": HELD_SAVE_LOG}
 
 
@@ -554,7 +604,7 @@ def session_window_closed_while_waiting(window, folder):
 # nothing saved. An "n" typed at the last question before Ctrl+C does not count as an answer.
 def ctrl_c_midway(window, end_wait):
     answer_all(window, [("Fortsette? (j/n):", "j"), ("Hva skal quizen hete?:", "Avbrutt"),
-                        (KIND_PROMPT, "x")])
+                        *QUICK])
     wait_for(window, "Lage mer spørsmål? (j/n):", STEP_TIMEOUT)
     tmux("send-keys", "-t", window, "-l", "n")
     wait_for(window, "Lage mer spørsmål? (j/n): n", STEP_TIMEOUT)
@@ -564,7 +614,7 @@ def ctrl_c_midway(window, end_wait):
     end_wait(window)
     shown = wait_for(window, "[exit 1]", STEP_TIMEOUT)
     return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES,
-                   UNFINISHED: log_of("j", "Avbrutt", "x")}
+                   UNFINISHED: log_of("j", "Avbrutt", *QUICK_ANSWERS)}
 
 
 def session_ctrl_c_then_enter(window, folder):
@@ -964,7 +1014,7 @@ def setup_read_only_answers(folder):
 
 def session_read_only_answers(window, folder):
     answer_all(window, [("Fortsette? (j/n):", "j"), ("Hva skal quizen hete?:", "Låst"),
-                        (KIND_PROMPT, "x"), ("Lage mer spørsmål? (j/n):", "n")])
+                        *QUICK, ("Lage mer spørsmål? (j/n):", "n")])
     shown = waits_for_enter(window)
     saved_log = [n for n in os.listdir(folder) if SAVED_LOG_NAME.fullmatch(n)]
     check_message(shown, f"Svarene ligger i {saved_log[0] if saved_log else '(none)'}: svar.txt "
@@ -973,10 +1023,10 @@ def session_read_only_answers(window, folder):
     shown = wait_for(window, "[exit 0]", STEP_TIMEOUT)
     # The log of the saved quiz is named for what it is: no later start offers it as unfinished.
     return shown, {
-        "config.js": "let myTitle = \"Låst\";\nlet theQuestions = [];\n".encode("utf-8"),
+        "config.js": quick_quiz("Låst"),
         "bildeliste.txt": b"\n",
         "svar.txt": b"j\r\ngammel\r\n",
-        SAVED_LOG: log_of("j", "Låst", "x", "n"),
+        SAVED_LOG: log_of("j", "Låst", *QUICK_ANSWERS, "n"),
     }
 
 
@@ -1093,6 +1143,7 @@ def session_config_held_at_lagre(window, folder):
 def setup_ansi_quiz(folder):
     with open(os.path.join(folder, "config.js"), "wb") as f:
         f.write(QUIZ_CONFIG.encode("cp1252"))
+    os.mkdir(os.path.join(folder, "andre"))
 
 
 ANSI_READ = "config.js er ikke lagret som UTF-8, og er lest som Windows-1252 («ANSI» i Notisblokk)."
@@ -1110,7 +1161,12 @@ def session_ansi_config_offered_then_dropped(window, folder):
         raise Failure(f"the overview does not show the title:\n{shown}")
     type_line(window, "avslutt")
     wait_for(window, "[exit 0]", STEP_TIMEOUT)
-    dropped = start_again(window, folder, " config.js", MENU)
+    # Dropped on the program: its whole name, from some other folder.
+    dropped = window + "-again"
+    start(PROGRAM[0], PROGRAM[1], folder, dropped, lambda runner, program: (
+        f"cd andre && {directly(runner, program)} "
+        f"{shlex.quote(windows_path(os.path.join(folder, 'config.js')))}"))
+    wait_for(dropped, MENU, FIRST_SCREEN_TIMEOUT)
     lines = error_lines(screen(dropped))
     if lines[:1] != [ANSI_READ] or "Quiz: «Blåbær», 1 spørsmål" not in lines:
         raise Failure(f"dropped, the screen does not show the line and the title:\n"
@@ -1119,7 +1175,7 @@ def session_ansi_config_offered_then_dropped(window, folder):
     waits_for_enter(dropped)
     press_enter(dropped)
     shown = wait_for(dropped, "[exit 0]", STEP_TIMEOUT)
-    return shown, {**QUIZ_FILES}
+    return shown, {**QUIZ_FILES, "andre": "folder"}
 
 
 # The program and its runner, for the sessions that start it more than once.
@@ -1139,7 +1195,7 @@ def through_cmd(runner, program):
     return f"{runner} cmd /c {shlex.quote('Z:' + program.replace('/', chr(92)))}"
 
 
-SESSIONS = [session_norwegian_letters, session_ctrl_z, session_ctrl_z_at_start,
+SESSIONS = [session_norwegian_letters, session_slip_asked_again, session_ctrl_z, session_ctrl_z_at_start,
             session_ctrl_c_at_start, session_failed_save_waits, session_failed_save_ctrl_z,
             session_failed_save_tried_again, session_ctrl_c_then_enter,
             session_ctrl_c_at_the_wait_too, session_too_long_line_waits, session_shared_console,

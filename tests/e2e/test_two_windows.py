@@ -1,0 +1,161 @@
+"""Two runs in one folder at terminals, a save that failed and is tried again, and a svar.txt that
+the teacher corrected by hand: nobody's quiz or answers are replaced unseen.
+
+Each run is typed through a pseudo-terminal (test_answer_log.Terminal). A save's turn is the
+folder's lock: a case that holds it from here makes a run's save wait and fail as it would
+behind another run's long save."""
+
+import fcntl
+import os
+import time
+
+import console_log as log
+from harness import Failure, Folder, Result, case, compare, expect
+from test_answer_log import Terminal
+from test_editor import MENU, RECORDS, TITLE, files_of, opened
+
+RETRY = "Prøv igjen? (j/n): ".encode()
+CHANGED = "config.js er endret siden quizen ble åpnet.\n".encode()
+ANYWAY = "Lagre denne quizen i config.js likevel? (j/n): ".encode()
+WAITING = "config.js er i bruk av et annet program. Lagringen venter.".encode()
+NOTHING_SAVED = "Ingenting er lagret: config.js og bildeliste.txt er som før.".encode()
+FAREWELL = "Spørsmålene er lagret. Ha det bra.".encode()
+
+
+class Turn:
+    """The folder's save turn, taken from here as another run takes it."""
+
+    def __init__(self, path):
+        self.fd = os.open(path, os.O_RDONLY | os.O_DIRECTORY)
+        fcntl.flock(self.fd, fcntl.LOCK_EX)
+
+    def end(self):
+        if self.fd >= 0:
+            os.close(self.fd)
+            self.fd = -1
+
+
+def changed_and_saved(ctx, folder, title):
+    """Another run opens config.js, sets the title and saves; returns its files."""
+    other = Terminal(ctx, folder.path, ["config.js"])
+    other.type(("tittel\n" + title + "\nlagre\n\n").encode())
+    expect(compare(other.end(), status=0), f"the other run ({title}):")
+    return files_of(title.encode(), RECORDS)
+
+
+@case("two-windows/a-second-try-after-another-run-saved", linux_only=True)
+def second_try_after_another(ctx):
+    """A's lagre fails (the turn stays busy) and waits at the second try; B saves a change; A's
+    j then names the change and asks: n keeps B's quiz, and A is back at the menu."""
+    with Folder() as folder:
+        opened(folder)
+        first = Terminal(ctx, folder.path, ["config.js"])
+        first.wait_for_text(MENU)
+        turn = Turn(folder.path)
+        try:
+            first.type(b"tittel\nA sin\nlagre\n")
+            first.wait_for_text(WAITING)
+            first.wait_for_text(RETRY)
+        finally:
+            turn.end()
+        theirs = changed_and_saved(ctx, folder, "B sin")
+        first.type(b"j\n")
+        first.wait_for_text(CHANGED + ANYWAY)
+        first.type(b"n\n")
+        first.wait_for_text(NOTHING_SAVED)
+        first.wait_for_text(MENU)
+        first.type(b"avslutt\nj\n")
+        result = first.end()
+        if b"write config.js: Resource temporarily unavailable" not in result.stderr:
+            raise Failure(f"no error line of the busy turn: {result.stderr!r}")
+        result.stderr = b""
+        if result.stdout.count(CHANGED) != 1:
+            raise Failure("A was not asked once:\n" + result.stdout.decode()[-1500:])
+        expect(compare(result, None, 0, None, None, theirs, folder))
+
+
+@case("two-windows/an-offer-answered-after-another-run-saved", linux_only=True)
+def offer_after_another(ctx):
+    """B is offered the quiz in config.js; while the question waits, A saves a change there.
+    B answers j, changes the quiz and saves: the save names A's change and asks first."""
+    with Folder() as folder:
+        opened(folder)
+        offered = Terminal(ctx, folder.path)
+        offered.wait_for_text(log.config_offered(TITLE, 3))
+        changed_and_saved(ctx, folder, "A sin")
+        offered.type(b"j\n")
+        offered.wait_for_text(MENU)
+        offered.type(b"tittel\nB sin\nlagre\n")
+        offered.wait_for_text(CHANGED + ANYWAY)
+        offered.type(b"j\n\n")
+        expect(compare(offered.end(), None, 0, None, None, files_of(b"B sin", RECORDS),
+                       folder))
+
+
+@case("two-windows/two-lagre-at-the-same-instant", linux_only=True)
+def same_instant(ctx):
+    """Two runs changed the quiz and type lagre in the same instant: one saves, the other one's
+    check, inside the turn, sees the first's save and asks; n leaves the first one's quiz. Tried
+    a few times, for the order in which they come is the system's."""
+    for attempt in range(3):
+        with Folder() as folder:
+            opened(folder)
+            runs = [Terminal(ctx, folder.path, ["config.js"]) for _ in range(2)]
+            for number, term in enumerate(runs):
+                term.wait_for_text(MENU)
+                term.type(f"tittel\nRun {number}\n".encode())
+                while term.seen.count(MENU) < 2:
+                    term.wait_for_text(MENU)
+                    term.read_some(0.1)
+            for term in runs:
+                term.type(b"lagre\n")
+            asked = []
+            deadline = time.monotonic() + 20
+            while len(asked) + sum(FAREWELL in t.seen for t in runs) < 2:
+                for number, term in enumerate(runs):
+                    term.read_some(0.05)
+                    if ANYWAY in term.seen and number not in asked:
+                        asked.append(number)
+                if time.monotonic() > deadline:
+                    raise Failure("neither saved nor asked:\n"
+                                  + "\n".join(bytes(t.seen[-300:]).decode() for t in runs))
+            if len(asked) != 1:
+                raise Failure(f"attempt {attempt}: runs {asked} asked, one expected")
+            saver = 1 - asked[0]
+            runs[asked[0]].type(b"n\n")
+            runs[asked[0]].wait_for_text(NOTHING_SAVED)
+            runs[asked[0]].type(b"avslutt\nj\n")
+            runs[saver].type(b"\n")
+            for term in runs:
+                expect(compare(term.end(), status=0), f"attempt {attempt}:")
+            expect(folder_problems(folder, files_of(f"Run {saver}".encode(), RECORDS)),
+                   f"attempt {attempt}:")
+
+
+def folder_problems(folder, files):
+    """The folder holds exactly `files` ({name: bytes})."""
+    return compare(Result(b"", b"", 0), after=files, folder=folder)
+
+
+@case("two-windows/one-folder-by-a-link-shares-the-turn", linux_only=True)
+def by_a_link(ctx):
+    """A run started in the folder through a symbolic link takes the same turn as a run in the
+    folder itself: while that turn is taken, its save waits, and fails as a held file does."""
+    with Folder() as folder, Folder() as elsewhere:
+        opened(folder)
+        link = elsewhere.join("lenke")
+        os.symlink(folder.path, link)
+        term = Terminal(ctx, link, ["config.js"])
+        term.wait_for_text(MENU)
+        turn = Turn(folder.path)
+        try:
+            term.type(b"tittel\nGjennom lenken\nlagre\n")
+            term.wait_for_text(WAITING)
+            term.wait_for_text(RETRY)
+        finally:
+            turn.end()
+        term.type(b"j\n\n")
+        result = term.end()
+        result.stderr = b""  # the error line of the failed attempt
+        expect(compare(result, None, 0, None, None, files_of(b"Gjennom lenken", RECORDS),
+                       folder))
