@@ -11,6 +11,7 @@
 #include "console/output.h"
 #include "console/streams.h"
 #include "dialogue/interview.h"
+#include "dialogue/not_a_quiz.h"
 #include "dialogue/quiz_answers.h"
 #include "model/quiz.h"
 #include "output/files.h"
@@ -32,13 +33,35 @@ struct NamedFile {
     QuizRead read;  // a quiz file's title and questions
 };
 
-// Reads the file `name` and, if it is a quiz file, its quiz. Returns the error text if the file
-// cannot be read, or is a quiz file that the dialogue could not have made. `person`: read for a
-// person at a console.
-std::string readNamedFile(const std::string& name, NamedFile& file, bool person = false) {
+// Why a named file is not taken: the text of its error line, or, for a person at a console, a
+// message that says what to do, which is shown instead (as it is, without a time stamp).
+struct Refusal {
+    std::string error;
+    std::string message;
+    bool refused() const { return !error.empty() || !message.empty(); }
+};
+
+Refusal errorLineSays(std::string text) {
+    Refusal refusal;
+    refusal.error = std::move(text);
+    return refusal;
+}
+
+Refusal personIsTold(std::string message) {
+    Refusal refusal;
+    refusal.message = std::move(message);
+    return refusal;
+}
+
+// Reads the file `name` and, if it is a quiz file, its quiz. Says why if the file cannot be read,
+// or is a quiz file that the dialogue could not have made. `person`: read for a person at a
+// console, who is also told of a file that is plainly no quiz and no answers (a picture).
+Refusal readNamedFile(const std::string& name, NamedFile& file, bool person = false) {
     if (files::Code code = files::readWhole(name, file.bytes))
-        return files::failureText("open", name, code);
+        return errorLineSays(files::failureText("open", name, code));
     if (person) {
+        std::string_view kind = foreignKind(file.bytes);
+        if (!kind.empty()) return personIsTold(foreignFileMessage(name, kind));
         file.onDisk = file.bytes;
         readAtConsole(name, file.bytes);
     }
@@ -48,23 +71,24 @@ std::string readNamedFile(const std::string& name, NamedFile& file, bool person 
     if (!file.quiz) return {};
     file.read = readQuiz(textOfFile(file.bytes));
     if (file.read.error.empty()) return {};
+    if (person) return personIsTold(unreadQuizMessage(name, file.read));
     std::string text = name;
     text.append(" linje ").append(std::to_string(file.read.errorLine)).append(": ");
-    return text.append(file.read.error);
+    return errorLineSays(text.append(file.read.error));
 }
 
 // Reads the file named on the command line and makes its folder, the quiz's, the current one: a
 // program that a file was dropped on starts in some other folder. The reader takes the file's
-// answers, or for a quiz file the answers that make its quiz. Returns the error text if it fails.
-std::string useNamedFile(const std::string& name, RunStart& start) {
+// answers, or for a quiz file the answers that make its quiz. Says why if it fails.
+Refusal useNamedFile(const std::string& name, RunStart& start) {
     NamedFile file;
-    std::string failure = readNamedFile(name, file, start.console.person());
-    if (!failure.empty()) return failure;
+    Refusal refusal = readNamedFile(name, file, start.console.person());
+    if (refusal.refused()) return refusal;
     start.answerBytes =
         file.quiz ? quizAnswers(file.read.title, file.read.questions) : std::move(file.bytes);
     std::string folder;
     if (int64_t code = enterFolderOf(name, folder, start.answerFile)) {
-        return files::failureText("open", folder, code);
+        return errorLineSays(files::failureText("open", folder, code));
     }
     // The folder's own config.js: a save tells from these bytes whether it has changed since.
     if (file.quiz && start.console.person() && start.answerFile == "config.js") {
@@ -78,9 +102,9 @@ std::string useNamedFile(const std::string& name, RunStart& start) {
 // no rejected answer, every number as a number.
 int printAnswers(const std::string& name) {
     NamedFile file;
-    std::string failure = readNamedFile(name, file);
-    if (!failure.empty()) {
-        showErrorLine(failure);
+    Refusal refusal = readNamedFile(name, file);
+    if (refusal.refused()) {
+        showErrorLine(refusal.error);
         return 1;
     }
     std::string answers;
@@ -135,9 +159,14 @@ int main(int argc, char** argv) {
     start.console = console;
     if (console.input) start.time = localTimeNow();
     if (!command.file.empty()) {
-        std::string failure = useNamedFile(command.file, start);
-        if (!failure.empty()) {
-            showErrorLine(failure);
+        Refusal refusal = useNamedFile(command.file, start);
+        if (refusal.refused()) {
+            if (refusal.message.empty()) {
+                showErrorLine(refusal.error);
+            } else {
+                put(refusal.message);
+                flushOutput();
+            }
             waitForEnter(nullptr);
             return 1;
         }

@@ -99,10 +99,36 @@ bool createLog(const LocalTime& start, intptr_t& handle, std::string& name) {
 
 }  // namespace
 
-std::string savedQuizLogName(std::string_view unfinished) {
+std::string savedQuizLogName(std::string_view unfinished, unsigned n) {
+    // The time stamp of its name, without the number that set it apart from other unfinished
+    // logs: the saved ones are numbered among themselves.
+    constexpr size_t stamp = 15;  // YYYY-MM-DD-HHMM
     std::string name = "svar-lagret-";
-    return name.append(unfinished.substr(prefix.size()));
+    name.append(unfinished.substr(prefix.size(), stamp));
+    if (n > 0) name.append("-").append(std::to_string(n + 1));
+    return name.append(suffix);
 }
+
+namespace {
+
+// A log that should have gone and could not: the screen names what stays.
+void sayNotRemoved(std::string_view name, files::Code code) {
+    put(name);
+    put(" kunne ikke fjernes (");
+    put(files::reasonText(code));
+    say(").");
+}
+
+// Removes the log that this run took over, once its lines are in another one.
+void removeResumed(AnswerLog& log) {
+    if (log.resumed.empty()) return;
+    if (files::Code code = files::removeHeld(log.resumedHandle, log.resumed)) {
+        sayNotRemoved(log.resumed, code);
+    }
+    log.resumed.clear();
+}
+
+}  // namespace
 
 void startLog(AnswerLog& log, const LocalTime& start, std::string_view firstLine) {
     log.began = start;
@@ -123,13 +149,11 @@ void rewriteLog(AnswerLog& log, std::string_view answers) {
     if (code) {
         // The log before it still holds the quiz as it stood before this change.
         notKept(files::failureText("write", name, code));
-        files::closeFile(handle);
-        files::removeFile(name);
+        files::removeHeld(handle, name);
         return;
     }
     dropLog(log);
-    if (!log.resumed.empty()) files::removeFile(log.resumed);
-    log.resumed.clear();
+    removeResumed(log);
     log.handle = handle;
     log.name = name;
     log.length = answers.size();
@@ -137,25 +161,54 @@ void rewriteLog(AnswerLog& log, std::string_view answers) {
 }
 
 void dropLog(AnswerLog& log) {
+    if (!log.name.empty()) {
+        // One that stays would be offered as unfinished, with the quiz as it stood before.
+        if (files::Code code = files::removeHeld(log.handle, log.name)) {
+            sayNotRemoved(log.name, code);
+        }
+    }
     files::closeFile(log.handle);
-    if (!log.name.empty()) files::removeFile(log.name);
     log.name.clear();
     log.logging = false;
 }
 
+void dropAnswers(AnswerLog& log) {
+    std::string held = log.name.empty() ? log.resumed : log.name;
+    dropLog(log);
+    if (!log.resumed.empty()) files::removeFile(log.resumed);
+    log.resumed.clear();
+    if (held.empty()) return;
+    if (!files::isFile(held)) {
+        say("Svarene er slettet.");
+        return;
+    }
+    put("Svarene kunne ikke slettes fra ");
+    put(held);
+    say(".");
+}
+
 void resumeFrom(AnswerLog& log, std::string_view answerFile) {
     if (!isUnfinishedLogName(answerFile, files::namesIgnoreCase)) return;
-    // Another run's live log may be read, but it stays: that run goes on writing it.
-    if (files::inUse(answerFile)) return;
+    // Another run's live log may be read, but it stays: that run goes on writing it. One that
+    // nobody writes is held from now on, so that no other run offers it while this one lives.
+    if (!files::holdExisting(answerFile, log.resumedHandle)) return;
     log.resumed = answerFile;
+}
+
+void adoptResumed(AnswerLog& log, size_t lines) {
+    if (log.resumed.empty() || !log.name.empty()) return;
+    log.name = std::move(log.resumed);
+    log.handle = log.resumedHandle;
+    log.resumedHandle = -1;
+    log.resumed.clear();
+    log.lines = lines;
 }
 
 void answerFileDone(AnswerLog& log) {
     if (log.resumed.empty() || !log.logging) return;
     // Until its lines are on the disk in this log, the resumed log is their only copy there.
     if (files::syncFile(log.handle)) return;
-    files::removeFile(log.resumed);
-    log.resumed.clear();
+    removeResumed(log);
 }
 
 void logAnswer(AnswerLog& log, std::string_view line) {
@@ -188,15 +241,21 @@ void completeLog(AnswerLog& log) {
 }
 
 files::FollowingRename logRenameOnSave(AnswerLog& log) {
-    files::closeFile(log.handle);
     if (log.name.empty()) return {};
-    return {log.name, savedQuizLogName(log.name)};
+    files::FollowingRename rename;
+    rename.from = log.name;
+    rename.handle = log.handle;
+    rename.nameFor = savedQuizLogName;
+    return rename;
 }
 
 void endLogSaved(AnswerLog& log, const files::FollowingRename& renamed, std::string_view answers,
                  const files::Watch& watch) {
     if (renamed.done) log.name = renamed.to;
     if (files::Code code = saveText(savedLogName, answers, watch)) {
+        // The log holds every line of the quiz, the resumed log's too: that one goes.
+        if (!log.name.empty()) removeResumed(log);
+        files::closeFile(log.handle);
         if (!log.name.empty()) {
             put("Svarene ligger i ");
             put(log.name);
@@ -206,14 +265,25 @@ void endLogSaved(AnswerLog& log, const files::FollowingRename& renamed, std::str
         put(" kunne ikke skrives (");
         put(files::reasonText(code));
         say(").");
+        // Still under its unfinished name, it would be offered as a quiz to go on with.
+        if (!renamed.from.empty() && !renamed.done) {
+            put(renamed.from);
+            put(" kunne ikke få et nytt navn (");
+            put(files::reasonText(renamed.code));
+            say("), og blir tilbudt som uferdig ved neste start.");
+        }
         return;
     }
-    if (!log.name.empty()) files::removeFile(log.name);
-    log.name.clear();
-    if (!log.resumed.empty()) files::removeFile(log.resumed);
     put("Svarene er lagret i ");
     put(savedLogName);
     say(".");
+    if (!log.name.empty()) {
+        if (files::Code code = files::removeHeld(log.handle, log.name)) {
+            sayNotRemoved(log.name, code);
+        }
+    }
+    log.name.clear();
+    removeResumed(log);
 }
 
 void endLogUnfinished(AnswerLog& log) {
@@ -223,6 +293,7 @@ void endLogUnfinished(AnswerLog& log) {
         return;
     }
     files::closeFile(log.handle);
+    files::closeFile(log.resumedHandle);
     if (log.name.empty()) return;
     put("Svarene så langt ligger i ");
     put(log.name);

@@ -36,6 +36,7 @@ struct AnswerLog {
     // The unfinished log of an earlier run that this run's answer file was: once its lines are
     // in this log, and on the disk, it goes.
     std::string resumed;
+    intptr_t resumedHandle = -1;  // ... held by this run from then on (files::holdExisting)
     LocalTime began{};  // when the run began, which the log's name says
 };
 
@@ -43,9 +44,10 @@ struct AnswerLog {
 // for the second, and so on.
 std::string unfinishedLogName(const LocalTime& start, int attempt);
 
-// "svar-lagret-2026-12-15-1432.txt" for "svar-uferdig-2026-12-15-1432.txt": the name that the log
-// takes when its quiz is saved and svar.txt cannot be written.
-std::string savedQuizLogName(std::string_view unfinished);
+// "svar-lagret-2026-12-15-1432.txt" for "svar-uferdig-2026-12-15-1432(-N).txt", at the first
+// try (n = 0); "svar-lagret-2026-12-15-1432-2.txt" at the second, and so on: the name that the
+// log takes when its quiz is saved, the first that no file has.
+std::string savedQuizLogName(std::string_view unfinished, unsigned n = 0);
 
 // Whether `name` is one that unfinishedLogName gives; `ignoreCase` where the system's names are
 // the same whatever the case of their letters (files::namesIgnoreCase).
@@ -57,8 +59,14 @@ std::vector<std::string> unfinishedNewestFirst(const std::vector<files::Found>& 
                                                bool ignoreCase);
 
 // This run's answer file is `answerFile` (a name in the current folder): if it is an unfinished
-// log that no other run is writing, it is the one that this log takes over.
+// log that no other run is writing, it is the one that this log takes over, and this run holds
+// it until it goes.
 void resumeFrom(AnswerLog& log, std::string_view answerFile);
+
+// The log that this run took over holds the whole quiz (`lines` lines), as the editor opened it:
+// it is this run's log until a change writes a new one (rewriteLog), and is saved, renamed or
+// kept as this run's own.
+void adoptResumed(AnswerLog& log, size_t lines);
 
 // The answer file has been read to its end, every line of it logged: once that is on the disk, the
 // log that it was (resumeFrom) is removed, so that one unfinished log stands for the quiz.
@@ -77,6 +85,11 @@ void rewriteLog(AnswerLog& log, std::string_view answers);
 // Closes and removes the log: the changes that it holds are given up.
 void dropLog(AnswerLog& log);
 
+// The author throws the answers of a resumed quiz away: the log is dropped, and so is the
+// unfinished log that this run resumed (resumeFrom), if it is still there. One line says so,
+// or names the file that could not be removed.
+void dropAnswers(AnswerLog& log);
+
 // Logs one more line, while the log is logging. If it cannot be written, one line says so and
 // the log is given up.
 void logAnswer(AnswerLog& log, std::string_view line);
@@ -86,16 +99,18 @@ void logAnswer(AnswerLog& log, std::string_view line);
 // in it now, so a log that it resumed goes (answerFileDone).
 void completeLog(AnswerLog& log);
 
-// Before the save of a person's quiz: the log is closed (Windows renames no file that is held
-// open), and the rename that gives it a saved quiz's name (savedQuizLogName) is returned, to
-// follow the quiz files' renames at once: however the run ends after them, no later start calls
-// the saved quiz unfinished. Nothing to rename when there is no log.
+// Before the save of a person's quiz: the rename that gives the log a saved quiz's name
+// (savedQuizLogName, the first that is free), to follow the quiz files' renames at once, through
+// the handle that holds it: however the run ends after them, no later start calls the saved
+// quiz unfinished, and until then, a save that failed included, the log stays held. Nothing to
+// rename when there is no log.
 files::FollowingRename logRenameOnSave(AnswerLog& log);
 
 // After the quiz is saved, with `renamed` the rename of logRenameOnSave: svar.txt is replaced
 // with `answers`, the answers of the saved quiz, and the log and the unfinished log that this
-// run resumed are removed; the screen says where the answers are. If svar.txt cannot be
-// written, the answers stay in the (renamed) log, and the line says so.
+// run resumed are removed; the screen says where the answers are, and names a log that could
+// not be removed. If svar.txt cannot be written, the answers stay in the (renamed) log, and the
+// line says so.
 // `watch`'s notice is told of a svar.txt that another program holds for a while.
 void endLogSaved(AnswerLog& log, const files::FollowingRename& renamed, std::string_view answers,
                  const files::Watch& watch);

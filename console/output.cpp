@@ -93,7 +93,7 @@ bool cleaningTexts = false;
 void putCleaned(std::string_view text) {
     size_t from = 0;
     for (size_t i = 0; i < text.size(); ++i) {
-        size_t control = controlAt(text.substr(i));
+        size_t control = text[i] == '\n' ? 0 : controlAt(text.substr(i));
         if (control == 0) continue;
         put(text.substr(from, i - from));
         put(" ");

@@ -50,7 +50,8 @@ inline size_t controlAt(std::string_view text) {
 
 // A text that came from a file or was typed, as the screen shows it: each control character
 // (the start of an escape sequence that would move the cursor, colour the screen or retitle the
-// window) as a blank, as the overview shows them.
+// window) as a blank, as the overview shows them; but a line feed, which no line read and no
+// text of a quiz holds, ends a line of a message that quotes them.
 void putCleaned(std::string_view text);
 
 // Whether putText cleans: set for a run whose output is a console and whose answers are typed or

@@ -89,6 +89,28 @@ RunEnd inputEndedAtMenu(AnswerLog& log, const EditedQuiz& quiz, ShowError showEr
     return {1};
 }
 
+// avslutt of a quiz resumed from an unfinished log, which no other file holds: whether its
+// answers stay for later is the one question, changes or not; either way the run ends. A log
+// kept is offered at the next plain start.
+RunEnd leaveResumed(LineReader& in, AnswerLog& log, const EditedQuiz& quiz, ShowError showError) {
+    YesNo keep = askYesNo(
+        in, quiz.changed ? "Endringene er ikke lagret. Ta vare på svarene til senere? (j/n): "
+                         : "Ta vare på svarene til senere? (j/n): ");
+    if (keep == YesNo::ended) return inputEndedAtMenu(log, quiz, showError);
+    if (keep == YesNo::no) {
+        dropAnswers(log);
+        return {0};
+    }
+    if (!log.name.empty()) {
+        endLogUnfinished(log);
+    } else {
+        put("Svarene så langt ligger i ");
+        put(log.resumed);
+        say(".");
+    }
+    return {0};
+}
+
 }  // namespace
 
 RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError showError) {
@@ -172,6 +194,9 @@ RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError show
                 return {0};
             }
             case MenuCommand::quit: {
+                if (!quiz.foundElsewhere && (!log.name.empty() || !log.resumed.empty())) {
+                    return leaveResumed(in, log, quiz, showError);
+                }
                 if (quiz.changed) {
                     YesNo sure =
                         askYesNo(in, "Endringene er ikke lagret. Avslutte likevel? (j/n): ");
@@ -240,6 +265,10 @@ std::optional<RunEnd> openWholeQuiz(LineReader& in, const RunStart& start, ShowE
     log.began = start.time;
     // A quiz resumed from an unfinished log is in no other file: that log goes only once the
     // quiz is in a new one, or saved (and never while another run writes it).
-    if (resumed) resumeFrom(log, start.answerFile);
+    if (resumed) {
+        resumeFrom(log, start.answerFile);
+        const std::string& bytes = start.answerBytes;
+        adoptResumed(log, static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')));
+    }
     return editQuiz(in, log, quiz, showError);
 }

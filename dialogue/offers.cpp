@@ -7,6 +7,7 @@
 #include "console/output.h"
 #include "dialogue/answers.h"
 #include "dialogue/config_now.h"
+#include "dialogue/not_a_quiz.h"
 #include "dialogue/overview.h"
 #include "dialogue/quiz_answers.h"
 #include "model/quiz.h"
@@ -59,27 +60,8 @@ void take(RunStart& start, std::string name, std::string bytes) {
     start.answerBytes = std::move(bytes);
 }
 
-// Asks for one of `count` numbers, or n. Returns 0 for n, -1 when the input ended.
-int askWhich(LineReader& in, size_t count) {
-    for (;;) {
-        put("Skriv nummeret på den du vil fortsette med, eller n for en ny quiz: ");
-        std::string_view answer;
-        if (!readLine(in, answer)) return -1;
-        if (matches(answer, 'n')) return 0;
-        if (isNumber(answer) && answer[0] != '-' && answer[0] != '+') {
-            int64_t chosen = parseNumber(answer);
-            if (chosen >= 1 && static_cast<size_t>(chosen) <= count)
-                return static_cast<int>(chosen);
-        }
-        blank();
-        put("Vennligst svar med et nummer fra 1 til ");
-        putNumber(static_cast<int64_t>(count));
-        say(", eller n");
-        blank();
-    }
-}
-
-Offered offerUnfinished(LineReader& in, RunStart& start) {
+// The unfinished logs that the offer shows, newest first.
+std::vector<Unfinished> unfinishedLogs() {
     std::vector<Unfinished> logs;
     for (std::string& name :
          unfinishedNewestFirst(files::findFiles("svar-uferdig-", ".txt"), files::namesIgnoreCase)) {
@@ -87,33 +69,123 @@ Offered offerUnfinished(LineReader& in, RunStart& start) {
         log.name = std::move(name);
         if (look(log)) logs.push_back(std::move(log));
     }
-    if (logs.empty()) return Offered::nothing;
-    size_t chosen = 1;
-    if (logs.size() == 1) {
-        std::string question = "Svarene fra en quiz som ikke ble ferdig (";
-        question.append(described(logs[0])).append(") ligger i ").append(logs[0].name);
-        YesNo yes = askYesNo(in, question.append(". Fortsette der du slapp? (j/n): "));
-        if (yes == YesNo::ended) return Offered::ended;
-        if (yes == YesNo::no) return Offered::nothing;
-    } else {
-        say("Svarene fra quizer som ikke ble ferdige, ligger i disse filene (den nyeste først):");
-        for (size_t i = 0; i < logs.size(); ++i) {
-            put("  ");
-            putNumber(static_cast<int64_t>(i + 1));
-            put(". ");
-            put(described(logs[i]));
-            put(" (");
-            put(logs[i].name);
-            say(")");
+    return logs;
+}
+
+// Whether the config.js in the folder reads back, and so is offered after the unfinished logs.
+bool configReadsBack() {
+    std::string bytes;
+    if (!files::isFile("config.js") || files::readWhole("config.js", bytes) != 0) return false;
+    bool readsBack = readQuiz(textOfFile(bytes)).error.empty();
+    resetQuiz();
+    return readsBack;
+}
+
+// The author's answer at the offer of the unfinished logs.
+struct Choice {
+    enum Kind { goOn, next, remove, ended } kind = ended;
+    size_t log = 0;  // goOn and remove: which, from 1
+};
+
+Choice askAboutOne(LineReader& in, const Unfinished& log, std::string_view afterNo) {
+    std::string question = "Svarene fra en quiz som ikke ble ferdig (";
+    question.append(described(log)).append(") ligger i ").append(log.name);
+    question.append(". Fortsette der du slapp? (j/n/slett; ").append(afterNo).append("): ");
+    for (;;) {
+        put(question);
+        std::string_view answer;
+        if (!readLine(in, answer)) return {};
+        if (matches(answer, 'j')) return {Choice::goOn, 1};
+        if (matches(answer, 'n')) return {Choice::next};
+        if (answer == "slett" || readMenuCommand(answer, 1).kind == MenuCommand::remove) {
+            return {Choice::remove, 1};
         }
-        int which = askWhich(in, logs.size());
-        if (which < 0) return Offered::ended;
-        if (which == 0) return Offered::nothing;
-        chosen = static_cast<size_t>(which);
+        blank();
+        say("Vennligst svar med j, n eller slett");
+        blank();
     }
-    Unfinished& log = logs[chosen - 1];
-    take(start, std::move(log.name), std::move(log.bytes));
-    return Offered::taken;
+}
+
+// Asks for one of the numbers of `count` logs, "slett" and a number, or n.
+Choice askWhich(LineReader& in, size_t count, std::string_view afterNo) {
+    std::string question = "Skriv nummeret på den du vil fortsette med, eller slett og nummeret ";
+    question.append("for å slette den (").append(afterNo).append("): ");
+    for (;;) {
+        put(question);
+        std::string_view answer;
+        if (!readLine(in, answer)) return {};
+        if (matches(answer, 'n')) return {Choice::next};
+        if (isNumber(answer) && answer[0] != '-' && answer[0] != '+') {
+            int64_t chosen = parseNumber(answer);
+            if (chosen >= 1 && static_cast<size_t>(chosen) <= count)
+                return {Choice::goOn, static_cast<size_t>(chosen)};
+        }
+        MenuCommand removal = readMenuCommand(answer, count);
+        if (removal.kind == MenuCommand::remove) return {Choice::remove, removal.first};
+        blank();
+        put("Vennligst svar med et nummer fra 1 til ");
+        putNumber(static_cast<int64_t>(count));
+        say(", slett og et nummer, eller n");
+        blank();
+    }
+}
+
+// Throws the log away once the author confirms it. Returns false when the input ended.
+bool dropOffered(LineReader& in, const Unfinished& log) {
+    std::string question = "Slette svarene til «";
+    question.append(shortened(log.title, 40)).append("» i ").append(log.name).append("? (j/n): ");
+    YesNo sure = askYesNo(in, question);
+    if (sure == YesNo::ended) return false;
+    if (sure == YesNo::no) return true;
+    // A run started since the offer may have taken the log up: it is that run's now.
+    if (!files::inUse(log.name)) files::removeFile(log.name);
+    put(log.name);
+    say(files::isFile(log.name) ? " kunne ikke slettes." : " er slettet.");
+    blank();
+    return true;
+}
+
+Offered offerUnfinished(LineReader& in, RunStart& start) {
+    std::vector<Unfinished> logs = unfinishedLogs();
+    if (logs.empty()) return Offered::nothing;
+    std::string_view afterNo =
+        configReadsBack() ? "n går videre til quizen i config.js" : "n gir en ny quiz";
+    for (;;) {
+        Choice choice;
+        if (logs.size() == 1) {
+            choice = askAboutOne(in, logs[0], afterNo);
+        } else {
+            say("Svarene fra quizer som ikke ble ferdige, ligger i disse filene (den nyeste "
+                "først):");
+            for (size_t i = 0; i < logs.size(); ++i) {
+                put("  ");
+                putNumber(static_cast<int64_t>(i + 1));
+                put(". ");
+                put(described(logs[i]));
+                put(" (");
+                put(logs[i].name);
+                say(")");
+            }
+            choice = askWhich(in, logs.size(), afterNo);
+        }
+        switch (choice.kind) {
+            case Choice::ended:
+                return Offered::ended;
+            case Choice::next:
+                return Offered::nothing;
+            case Choice::goOn: {
+                Unfinished& log = logs[choice.log - 1];
+                take(start, std::move(log.name), std::move(log.bytes));
+                return Offered::taken;
+            }
+            case Choice::remove:
+                if (!dropOffered(in, logs[choice.log - 1])) return Offered::ended;
+                // What is left is offered again.
+                logs = unfinishedLogs();
+                if (logs.empty()) return Offered::nothing;
+                break;
+        }
+    }
 }
 
 Offered offerConfig(LineReader& in, RunStart& start) {
@@ -132,18 +204,14 @@ Offered offerConfig(LineReader& in, RunStart& start) {
     std::string text = textOfFile(bytes);
     QuizRead quiz = readQuiz(text);
     if (!quiz.error.empty()) {
-        put("config.js i denne mappen kan ikke åpnes for endring (linje ");
-        putNumber(static_cast<int64_t>(quiz.errorLine));
-        put(": ");
-        put(quiz.error);
-        say(").");
+        putCleaned(unreadQuizMessage("config.js", quiz));  // it may quote bytes of the file
         resetQuiz();
         return Offered::nothing;
     }
     std::string question = "I denne mappen ligger quizen «";
     question.append(shortened(quiz.title, 40)).append("» (");
     question.append(std::to_string(quiz.questions.size()))
-        .append(" spørsmål). Vil du endre den? (j/n): ");
+        .append(" spørsmål). Vil du endre den? (j/n; n gir en ny quiz): ");
     std::string answers = quizAnswers(quiz.title, quiz.questions);
     resetQuiz();
     YesNo yes = askYesNo(in, question);

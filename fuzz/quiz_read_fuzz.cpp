@@ -36,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     resetQuiz();
     QuizRead quiz = readQuiz(file);
     FUZZ_CHECK(quiz.error.empty() == (quiz.errorLine == 0), "an error names its line");
+    FUZZ_CHECK(quiz.error.empty() == quiz.plain.empty(), "an error has its plain words");
     if (!quiz.error.empty()) return 0;
 
     std::string rendered;

@@ -12,4 +12,12 @@ std::string failureText(std::string_view operation, std::string_view name, Code 
     return text.append(reasonText(code));
 }
 
+void renameFollowing(FollowingRename& following) {
+    following.code = firstFreeName([&](unsigned n, bool& taken) {
+        following.to = following.nameFor(following.from, n);
+        return renameHeld(following.handle, following.from, following.to, taken);
+    });
+    following.done = following.code == 0;
+}
+
 }  // namespace files

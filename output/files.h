@@ -114,12 +114,20 @@ struct Failure {
 };
 
 // A file renamed at once after the last rename of a commit, in the same breath: the answer log
-// of a quiz, which from then on is that of a saved quiz, and says so by its name. `done` tells
-// whether it went through.
+// of a quiz, which from then on is that of a saved quiz, and says so by its name. It takes the
+// first of its names that no file has (renameHeld): no file is ever replaced by it.
 struct FollowingRename {
-    std::string from, to;
-    bool done = false;
+    std::string from;
+    intptr_t handle = -1;  // `from` as this run holds it open (createNew, holdExisting), or -1
+    // Its name at the n-th try (n = 0, 1, ...; see firstFreeName).
+    std::string (*nameFor)(std::string_view from, unsigned n) = nullptr;
+    std::string to;     // the name that it took
+    bool done = false;  // whether it went through
+    Code code = 0;      // why not, if it did not
 };
+
+// The rename of `following` (commitReplaces calls it): the first free name of its nameFor.
+void renameFollowing(FollowingRename& following);
 
 // Renames the temporary file of each replacement, finished already, over its target, in order,
 // and gets the renames to the disk too. First every target is checked for what its rename needs
@@ -151,9 +159,16 @@ extern const bool namesIgnoreCase;
 
 // Creates the file `name`, which must not exist yet: another file of that name, whatever it
 // holds, is never opened or cut. `exists` tells that case apart from every other failure. The
-// file is held while it is open (an advisory lock on POSIX; on Windows others may read it but
-// neither write nor remove it), so that another run sees it as in use (inUse).
+// file is held while it is open (an advisory lock on POSIX; on Windows others may read it,
+// sharing its removal, but neither write nor remove it), so that another run sees it as in use
+// (inUse). On Windows the handle may rename and remove the file (renameHeld, removeHeld), which
+// nothing else that has it open can then hold up.
 Code createNew(std::string_view name, intptr_t& handle, bool& exists);
+
+// Holds the existing file `name` as createNew holds a new one, for reading: the unfinished log
+// that this run took over. False (and `handle` -1) where another running program holds it, or
+// it cannot be opened.
+bool holdExisting(std::string_view name, intptr_t& handle);
 
 // Whether another running program holds the file `name` as createNew holds it: a log that it
 // still writes. A file that cannot be looked at is not held.
@@ -167,6 +182,17 @@ Code cutBack(intptr_t handle, uint64_t length);
 
 // Closes the file and sets `handle` to -1; a handle of -1 is left alone.
 void closeFile(intptr_t& handle);
+
+// Gives the file `from`, open here as `handle` (createNew, holdExisting) or not open here (-1),
+// the name `to`, which no file may have: a file under it is never replaced (`taken` then). The
+// file stays held. A file not open here, which another program holds for a moment, is tried
+// again as the save tries a held file.
+Code renameHeld(intptr_t handle, std::string_view from, std::string_view to, bool& taken);
+
+// Removes the file `name`, open here as `handle` or not open here (-1), and closes the handle.
+// A file not open here that another program holds is tried again as the save tries a held
+// file. A failure leaves the file, and is returned.
+Code removeHeld(intptr_t& handle, std::string_view name);
 
 // Removes the file `name`; a failure leaves it, and is not reported.
 void removeFile(std::string_view name);

@@ -96,7 +96,7 @@ Failure commitReplaces(std::span<Replacement> files, FollowingRename* following)
         pending.erase(written);
         file.handle = -1;
     }
-    if (following != nullptr) following->done = renameOver(following->from, following->to) == 0;
+    if (following != nullptr) renameFollowing(*following);
     return {};
 }
 
@@ -169,6 +169,19 @@ Code cutBack(intptr_t, uint64_t) {
     return 0;
 }
 void closeFile(intptr_t&) {}
+bool holdExisting(std::string_view, intptr_t& handle) {
+    handle = -1;
+    return false;
+}
+Code renameHeld(intptr_t, std::string_view from, std::string_view to, bool& taken) {
+    taken = folder.count(std::string(to)) != 0;
+    if (taken) return EEXIST;
+    return renameOver(from, to);
+}
+Code removeHeld(intptr_t&, std::string_view name) {
+    folder.erase(std::string(name));
+    return 0;
+}
 void removeFile(std::string_view) {}
 std::vector<Found> findFiles(std::string_view, std::string_view) {
     return {};

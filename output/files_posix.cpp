@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <new>
@@ -388,9 +389,7 @@ Failure commitReplaces(std::span<Replacement> files, FollowingRename* following)
             }
             forgetTemp(recorded, &file);
         }
-        if (!failed.code && following != nullptr) {
-            following->done = rename(following->from.c_str(), following->to.c_str()) == 0;
-        }
+        if (!failed.code && following != nullptr) renameFollowing(*following);
         if (!aside.name.empty()) unlink(aside.name.c_str());
         forgetTemp(recorded, &oldAsideFile);
         if (failed.code) return failed;
@@ -552,6 +551,43 @@ void closeFile(intptr_t& handle) {
     if (handle < 0) return;
     close(static_cast<int>(handle));
     handle = -1;
+}
+
+bool holdExisting(std::string_view name, intptr_t& handle) {
+    int fd = open(std::string(name).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    // Taken only where nobody holds it: a lock is no wait.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        close(fd);
+        return false;
+    }
+    handle = fd;
+    return true;
+}
+
+Code renameHeld(intptr_t, std::string_view from, std::string_view to, bool& taken) {
+    // The lock is the open file's, and goes with it to the new name.
+    std::string source(from), target(to);
+    if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        taken = errno == EEXIST;
+        return errno;
+    }
+    // A file system that cannot refuse to replace in the rename itself: a second name, which
+    // cannot be one that a file has, then the first one removed.
+    if (link(source.c_str(), target.c_str()) != 0) {
+        taken = errno == EEXIST;
+        return errno;
+    }
+    return unlink(source.c_str()) == 0 ? 0 : errno;
+}
+
+Code removeHeld(intptr_t& handle, std::string_view name) {
+    Code code = unlink(std::string(name).c_str()) == 0 ? 0 : errno;
+    closeFile(handle);
+    return code;
 }
 
 void removeFile(std::string_view name) {

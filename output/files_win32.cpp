@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -581,10 +583,7 @@ Failure commitReplaces(std::span<Replacement> files, FollowingRename* following)
         file.handle = -1;
         forgetTemp(recorded, &file);
     }
-    if (!failed.code && following != nullptr) {
-        following->done = MoveFileExW(toWide(following->from).c_str(),
-                                      toWide(following->to).c_str(), MOVEFILE_REPLACE_EXISTING);
-    }
+    if (!failed.code && following != nullptr) renameFollowing(*following);
     dropAside(aside);
     forgetTemp(recorded, &oldAsideFile);
     // Once both are in place, an event that waited goes on as if no save had been under way.
@@ -762,9 +761,11 @@ const bool namesIgnoreCase = true;
 Code createNew(std::string_view name, intptr_t& handle, bool& exists) {
     // Others may read it (the author may open it in Notepad while the dialogue goes on), but
     // neither write it nor remove it: another run that tries to see whether it may is refused,
-    // and so sees it as in use (inUse) until this handle is closed, however the run ends.
-    HANDLE file = CreateFileW(toWide(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // and so sees it as in use (inUse) until this handle is closed, however the run ends. The
+    // handle may delete, so that whoever else opens it must share its removal: no scanner can
+    // then hold up its rename or removal (renameHeld, removeHeld), which go through the handle.
+    HANDLE file = CreateFileW(toWide(name).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
+                              nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         DWORD code = GetLastError();
         exists = code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS;
@@ -799,6 +800,82 @@ void closeFile(intptr_t& handle) {
     if (handle == -1) return;
     CloseHandle(handleOf(handle));
     handle = -1;
+}
+
+bool holdExisting(std::string_view name, intptr_t& handle) {
+    // As createNew holds a new log, for reading: refused while another run writes it.
+    HANDLE file = CreateFileW(toWide(name).c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    handle = reinterpret_cast<intptr_t>(file);
+    return true;
+}
+
+namespace {
+
+// The name of `name` in the current folder as the system's own calls take it ("\??\C:\...",
+// "\??\UNC\server\share\..."), for a rename through a handle.
+std::wstring systemPath(std::string_view name) {
+    std::wstring wide = toWide(name);
+    DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    std::wstring full(size, L'\0');
+    DWORD length = GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+    full.resize(length < size ? length : 0);
+    if (full.starts_with(L"\\\\?\\") || full.starts_with(L"\\\\.\\")) {
+        return L"\\??\\" + full.substr(4);
+    }
+    if (full.starts_with(L"\\\\")) return L"\\??\\UNC\\" + full.substr(2);
+    return L"\\??\\" + full;
+}
+
+bool nameTaken(DWORD code) {
+    return code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS;
+}
+
+}  // namespace
+
+Code renameHeld(intptr_t handle, std::string_view from, std::string_view to, bool& taken) {
+    if (handle == -1) {
+        std::wstring source = toWide(from), target = toWide(to);
+        Code code = retryWhileHeld([&]() -> DWORD {
+            return MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)
+                       ? 0
+                       : GetLastError();
+        });
+        taken = nameTaken(static_cast<DWORD>(code));
+        return code;
+    }
+    std::wstring target = systemPath(to);
+    // The record ends in the name (its length without the terminating zero, which is there for
+    // a layer that reads it as a string); ReplaceIfExists stays 0.
+    std::string record(
+        offsetof(FILE_RENAME_INFO, FileName) + (target.size() + 1) * sizeof(wchar_t), '\0');
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(record.data());
+    info->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+    std::memcpy(info->FileName, target.data(), info->FileNameLength);
+    if (SetFileInformationByHandle(handleOf(handle), FileRenameInfo, info,
+                                   static_cast<DWORD>(record.size() - sizeof(wchar_t)))) {
+        return 0;
+    }
+    DWORD code = GetLastError();
+    taken = nameTaken(code);
+    return code;
+}
+
+Code removeHeld(intptr_t& handle, std::string_view name) {
+    Code code = 0;
+    if (handle == -1) {
+        code = removeWaiting(toWide(name).c_str());
+    } else {
+        // Gone once the handle is closed, just below.
+        FILE_DISPOSITION_INFO gone{TRUE};
+        if (!SetFileInformationByHandle(handleOf(handle), FileDispositionInfo, &gone,
+                                        sizeof gone)) {
+            code = GetLastError();
+        }
+    }
+    closeFile(handle);
+    return code;
 }
 
 void removeFile(std::string_view name) {

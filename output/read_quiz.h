@@ -24,6 +24,9 @@ struct QuizRead {
     // shows, and what is wrong there in a few Norwegian words; 0 and empty when it is one.
     size_t errorLine = 0;
     std::string error;
+    // The same for the author who mends the file by hand: what is wrong there, and how it is
+    // written right, as whole sentences ("Linjen mangler slutten sin, «));».").
+    std::string plain;
 };
 
 // Reads a whole quiz file. Texts and lists are kept in the quiz's memory (keepText).

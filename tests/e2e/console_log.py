@@ -34,12 +34,23 @@ def started(name) -> str:
     return f"{stamp[8:10]}.{stamp[5:7]}.{stamp[0:4]} kl. {stamp[11:13]}.{stamp[13:15]}"
 
 
-def offered(name, title: bytes, questions: int) -> bytes:
-    """The question before the banner that offers the one unfinished log to go on with."""
+NEW_QUIZ = "n gir en ny quiz"
+TO_CONFIG = "n går videre til quizen i config.js"
+
+
+def offered(name, title: bytes, questions: int, after_no=NEW_QUIZ) -> bytes:
+    """The question before the banner that offers the one unfinished log to go on with;
+    `after_no` says what n leads to (the offer of config.js when it reads back)."""
     when = started(name)
     return ("Svarene fra en quiz som ikke ble ferdig («".encode() + title
             + f"», {questions} spørsmål, startet {when}) ligger i {name}. "
-              "Fortsette der du slapp? (j/n): ".encode())
+              f"Fortsette der du slapp? (j/n/slett; {after_no}): ".encode())
+
+
+def listed_prompt(after_no=NEW_QUIZ) -> str:
+    """The question under the list of several unfinished logs."""
+    return ("Skriv nummeret på den du vil fortsette med, eller slett og nummeret for å slette "
+            f"den ({after_no}): ")
 
 
 def folder_line(path) -> bytes:
@@ -74,8 +85,10 @@ def saved(path) -> bytes:
 
 # The config.js that the tests leave as the previous quiz: not one that the program made.
 OLD_CONFIG = b"let myTitle = \"old\";\n// the previous quiz\n"
-OLD_CONFIG_LINE = ("config.js i denne mappen kan ikke åpnes for endring (linje 2: ventet "
-                   "«let theQuestions = [];»).\n").encode()
+OLD_CONFIG_LINE = ("Quizen i config.js kan ikke åpnes. Det er feil på linje 2:\n"
+                   "Linje 2 skal være nøyaktig «let theQuestions = [];».\n"
+                   "Slik retter du det: åpne config.js i et tekstprogram og gå til linje 2. "
+                   "Eller start quizkonfig med quizens svar.txt: quizkonfig svar.txt\n").encode()
 
 
 def before_banner(path) -> bytes:
@@ -95,7 +108,7 @@ def before_banner(path) -> bytes:
 def config_offered(title: bytes, questions: int) -> bytes:
     """The question before the banner that offers the config.js in the folder for changing."""
     return ("I denne mappen ligger quizen «".encode() + title
-            + f"» ({questions} spørsmål). Vil du endre den? (j/n): ".encode())
+            + f"» ({questions} spørsmål). Vil du endre den? (j/n; n gir en ny quiz): ".encode())
 
 
 def log_of(lines) -> bytes:

@@ -398,7 +398,7 @@ def live_log(ctx):
         term = Terminal(ctx, folder.path)
         term.type(b"n\nn\nn\n")
         got = term.end().stdout
-        offer = (log.offered(live, ANSWERS[1], 0) + log.config_offered(ANSWERS[1], 2)
+        offer = (log.offered(live, ANSWERS[1], 0, log.TO_CONFIG) + log.config_offered(ANSWERS[1], 2)
                  + declined)
         if got != offer:
             raise Failure(diff("screen once the first run is gone", offer, got))

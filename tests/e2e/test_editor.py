@@ -318,8 +318,8 @@ def offer_logs(ctx):
             "Svarene fra quizer som ikke ble ferdige, ligger i disse filene (den nyeste først):",
             f"  1. «Andre», 1 spørsmål, startet {log.started(begun[1])} ({begun[1]})",
             f"  2. «Første», 1 spørsmål, startet {log.started(begun[0])} ({begun[0]})",
-            "Skriv nummeret på den du vil fortsette med, eller n for en ny quiz: ",
-            "Vennligst svar med et nummer fra 1 til 2, eller n", ""])
+            log.listed_prompt(),
+            "Vennligst svar med et nummer fra 1 til 2, slett og et nummer, eller n", ""])
         if not result.stdout.decode().startswith(listing):
             raise Failure(f"the list is not as expected:\n{result.stdout[:800].decode()}")
         # The other quiz's log stays as it was.
@@ -376,3 +376,97 @@ def ended_at_menu(ctx):
             if status and f"Svarene så langt ligger i {left[0]}.".encode() not in result.stdout:
                 raise Failure(f"{typed}: the screen does not name the log:\n"
                               + result.stdout.decode(errors="replace")[-1000:])
+
+
+def unfinished_log(folder, name, title, when):
+    """An unfinished log in the folder, as a run killed after its first question leaves it,
+    last written at `when` (seconds since the epoch). Returns its bytes."""
+    data = log.log_of([b"j", title.encode(), *[a.encode() for a in NEW_TEXT], b"j"])
+    folder.write(name, data)
+    os.utime(folder.join(name), (when, when))
+    return data
+
+
+OLDER, NEWER = "svar-uferdig-2026-12-15-1432.txt", "svar-uferdig-2026-12-16-0905.txt"
+
+
+@case("editor/slett-throws-an-offered-log-away", linux_only=True)
+def throw_away_offered(ctx):
+    """Of two logs offered, "slett 1" asks first, naming the title: n keeps it and lists both
+    again, j removes that file alone and offers the other, which the next start offers again.
+    One log offered takes "slett", and n then goes on to the offer of config.js."""
+    with Folder() as folder:
+        older = unfinished_log(folder, OLDER, "Første", 1_800_000_000)
+        unfinished_log(folder, NEWER, "Andre", 1_800_000_100)
+        listing = "\n".join([
+            "Svarene fra quizer som ikke ble ferdige, ligger i disse filene (den nyeste først):",
+            f"  1. «Andre», 1 spørsmål, startet {log.started(NEWER)} ({NEWER})",
+            f"  2. «Første», 1 spørsmål, startet {log.started(OLDER)} ({OLDER})",
+            log.listed_prompt()]).encode()
+        sure = f"Slette svarene til «Andre» i {NEWER}? (j/n): ".encode()
+        term = Terminal(ctx, folder.path)
+        term.type(lines("slett 3", "slett 1", "n", "slett 1", "j", "n", "n"))
+        got = term.end()
+        prompt = log.listed_prompt().encode()
+        want = (listing + "\nVennligst svar med et nummer fra 1 til 2, slett og et nummer, eller n"
+                "\n\n".encode() + prompt + sure + listing + sure
+                + f"{NEWER} er slettet.\n\n".encode()
+                + log.offered(OLDER, "Første".encode(), 1) + ref.run(b"n\n").stdout)
+        expect(compare(got, want, 0, None, None, {OLDER: older}, folder))
+        term = Terminal(ctx, folder.path)
+        term.type(lines("n", "n"))
+        expect(compare(term.end(), log.offered(OLDER, "Første".encode(), 1)
+                       + ref.run(b"n\n").stdout, 0), "the next start:")
+    with Folder() as folder:
+        files = opened(folder)
+        unfinished_log(folder, OLDER, "Første", 1_800_000_000)
+        term = Terminal(ctx, folder.path)
+        term.type(lines("slett", "j", "n", "n"))
+        got = term.end()
+        want = (log.offered(OLDER, "Første".encode(), 1, log.TO_CONFIG)
+                + f"Slette svarene til «Første» i {OLDER}? (j/n): {OLDER} er slettet.\n\n".encode()
+                + log.config_offered(TITLE, 3) + ref.run(b"n\n").stdout)
+        expect(compare(got, want, 0, None, None,
+                       {n: files[n] for n in ("config.js", "bildeliste.txt")}, folder),
+               "one log offered:")
+
+
+@case("editor/avslutt-of-a-resumed-quiz-keeps-or-throws-away", linux_only=True)
+def leave_resumed(ctx):
+    """A whole quiz resumed from its unfinished log: avslutt asks one question, whether to keep
+    the answers for later, changes or not. j keeps them (the changed quiz in a new log), and the
+    next start offers them; n throws them away, and the next start offers nothing."""
+    name = OLDER
+    whole = ref.answers_of(TITLE, RECORDS)
+    for typed, keep in ((["avslutt", "j"], True), (["avslutt", "n"], False),
+                        (["tittel", "Ny", "avslutt", "j"], True),
+                        (["tittel", "Ny", "avslutt", "n"], False)):
+        changed = "tittel" in typed
+        with Folder() as folder:
+            folder.write(name, whole)
+            term = Terminal(ctx, folder.path)
+            term.type(b"j\n")
+            term.wait_for_text(MENU)
+            term.type(lines(*typed))
+            got = term.end()
+            question = (("Endringene er ikke lagret. " if changed else "")
+                        + "Ta vare på svarene til senere? (j/n): ").encode()
+            left = log.unfinished_in(folder.path)
+            title = b"Ny" if changed else TITLE
+            if keep:
+                if len(left) != 1:
+                    raise Failure(f"{typed}: one log expected, the folder holds {left}")
+                told = log.so_far(left[0])
+                want = {left[0]: ref.answers_of(title, RECORDS)}
+            else:
+                told = "Svarene er slettet.\n".encode()
+                want = {}
+            if got.stdout.count(question) != 1 or not got.stdout.endswith(question + told) \
+                    or b"Avslutte likevel" in got.stdout:
+                raise Failure(f"{typed}: the screen ends:\n"
+                              + got.stdout[-400:].decode(errors="replace"))
+            expect(compare(got, None, 0, None, None, want, folder), str(typed))
+            term = Terminal(ctx, folder.path)
+            term.type(lines("n", "n"))
+            offer = log.offered(left[0], title, 3) if keep else b""
+            expect(compare(term.end(), offer + ref.run(b"n\n").stdout, 0), f"{typed}, next start:")

@@ -33,8 +33,11 @@ def holds(folder, data):
     names = log.unfinished_in(folder.path)
     if len(names) != 1:
         return False
-    with open(folder.join(names[0]), "rb") as f:
-        return f.read() == data
+    try:
+        with open(folder.join(names[0]), "rb") as f:
+            return f.read() == data
+    except FileNotFoundError:  # renamed or removed since it was listed
+        return False
 
 
 # Typed at a Linux terminal whose encoding is not UTF-8: the title and an alternative hold bytes
@@ -80,7 +83,7 @@ def resumed_three_times(ctx):
             names = log.unfinished_in(folder.path)
             term = Terminal(ctx, folder.path, names if resume == "named" else [])
             if resume == "offered":
-                term.wait_for_text(b"Fortsette der du slapp? (j/n): ")
+                term.wait_for_text("Fortsette der du slapp? (j/n/slett; n gir en ny quiz): ".encode())
                 term.type(b"j\n")
             # Once the run has the log's answers in a new log of its own (and the one resumed is
             # gone), it reads the terminal.
@@ -207,6 +210,15 @@ def escapes(ctx):
         data = lines(*answers, *typed)
         expect(compare(run(ctx, folder.path, stdin=data), ref.run(data).stdout, 0),
                "redirected:")
+    # The line of a config.js that does not read back quotes the escape it did not know.
+    with Folder() as folder:
+        folder.write("config.js", b'let myTitle = "a\\\x1b[2J";\nlet theQuestions = [];\n')
+        term = Terminal(ctx, folder.path)
+        term.type(b"n\n")
+        result = term.end()
+        line = "Quizen i config.js kan ikke åpnes. Det er feil på linje 1:\n«\\ »"
+        if not result.stdout.startswith(line.encode()) or b"\x1b" in result.stdout:
+            raise Failure(f"the offer's line is not cleaned:\n{result.stdout[:300]!r}")
 
 
 @case("encoding/config-js-that-cannot-be-read", linux_only=True)

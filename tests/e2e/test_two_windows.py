@@ -159,3 +159,105 @@ def by_a_link(ctx):
         result.stderr = b""  # the error line of the failed attempt
         expect(compare(result, None, 0, None, None, files_of(b"Gjennom lenken", RECORDS),
                        folder))
+
+
+# --- The live log, and the log of a saved quiz --------------------------------------------------
+
+def plain_start_declined(ctx, folder):
+    """A second run's plain start in `folder`, which answers n to the offer of config.js and to
+    the banner: returns its screen, which names every log that it offers."""
+    term = Terminal(ctx, folder.path)
+    term.type(b"n\nn\nn\n")
+    return term.end().stdout
+
+
+@case("two-windows/a-failed-save-keeps-its-log-from-a-second-run", linux_only=True)
+def failed_save_keeps_log(ctx):
+    """A's lagre fails (a folder stands under bildeliste.txt); while A waits at the second try,
+    and once A is back at the menu after n, a second run's start offers nothing of A's: its log
+    is still A's. Once A leaves, its log of the changes goes with them."""
+    with Folder() as folder:
+        opened(folder)
+        os.remove(folder.join("bildeliste.txt"))
+        os.mkdir(folder.join("bildeliste.txt"))
+        first = Terminal(ctx, folder.path, ["config.js"])
+        first.wait_for_text(MENU)
+        first.type(b"tittel\nEndret\nlagre\n")
+        first.wait_for_text(RETRY)
+        names = log.unfinished_in(folder.path)
+        if len(names) != 1:
+            raise Failure(f"one log of the change expected: {os.listdir(folder.path)}")
+        offer = log.offered(names[0], b"Endret", 3)
+        if offer in plain_start_declined(ctx, folder):
+            raise Failure("A's log is offered while A waits at the second try")
+        first.type(b"n\n")
+        first.wait_for_text(MENU)
+        if offer in plain_start_declined(ctx, folder):
+            raise Failure("A's log is offered while A is back at the menu")
+        first.type(b"avslutt\nj\n")
+        result = first.end()
+        if b"open bildeliste.txt: is a directory" not in result.stderr:
+            raise Failure(f"no error line of the failed save: {result.stderr!r}")
+        result.stderr = b""
+        expect(compare(result, status=0))
+        if log.unfinished_in(folder.path):
+            raise Failure(f"a log stayed after avslutt: {os.listdir(folder.path)}")
+
+
+def whole_log(title):
+    """An unfinished log that holds a whole quiz, as a run killed after its last "n" leaves it."""
+    return files_of(title, RECORDS)["svar.txt"]
+
+
+SAVED_LOG = "svar-lagret-2026-01-02-0304.txt"
+
+
+@case("two-windows/a-resumed-log-saved-unchanged-with-svar.txt-a-folder", linux_only=True)
+def resumed_unchanged(ctx):
+    """A whole unfinished log, taken from the offer and saved without a change while svar.txt is
+    a folder: the quiz is saved, the log is renamed svar-lagret-… (no later start calls the
+    quiz unfinished), and the screen names it."""
+    with Folder() as folder:
+        os.mkdir(folder.join("svar.txt"))
+        name = "svar-uferdig-2026-01-02-0304.txt"
+        folder.write(name, whole_log(TITLE))
+        before = folder.snapshot()
+        term = Terminal(ctx, folder.path)
+        term.wait_for_text(log.offered(name, TITLE, 3))
+        term.type(b"j\n")
+        term.wait_for_text(MENU)
+        term.type(b"lagre\n\n")
+        result = term.end()
+        line = log.stayed(SAVED_LOG, "is a directory")
+        if line not in result.stdout:
+            raise Failure(f"the screen does not name {SAVED_LOG}:\n"
+                          + result.stdout.decode()[-800:])
+        files = files_of(TITLE, RECORDS)
+        del before[name]
+        expect(compare(result, None, 0, None, before,
+                       {"config.js": files["config.js"], "bildeliste.txt": files["bildeliste.txt"],
+                        SAVED_LOG: whole_log(TITLE)}, folder))
+
+
+@case("two-windows/two-saves-in-a-minute-with-svar.txt-a-folder", linux_only=True)
+def two_saves_a_minute(ctx):
+    """Two logs of one minute, each resumed and saved while svar.txt is a folder: the second
+    takes the next free svar-lagret-… name, and the first one's answers stay."""
+    with Folder() as folder:
+        os.mkdir(folder.join("svar.txt"))
+        logs = {"svar-uferdig-2026-01-02-0304.txt": "Første".encode(),
+                "svar-uferdig-2026-01-02-0304-2.txt": b"Andre"}
+        for name, title in logs.items():
+            folder.write(name, whole_log(title))
+        for name in logs:
+            term = Terminal(ctx, folder.path, [name])
+            term.wait_for_text(MENU)
+            term.type(b"lagre\n\n")
+            expect(compare(term.end(), status=0), name)
+        saved = {SAVED_LOG: whole_log("Første".encode()),
+                 "svar-lagret-2026-01-02-0304-2.txt": whole_log(b"Andre")}
+        files = files_of(b"Andre", RECORDS)
+        expect(compare(Result(b"", b"", 0), before={"svar.txt": ("dir",)},
+                       after={"config.js": files["config.js"],
+                              "bildeliste.txt": files["bildeliste.txt"], **saved},
+                       folder=folder))

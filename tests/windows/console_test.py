@@ -184,10 +184,10 @@ def answer_all(window, steps, first_timeout=FIRST_SCREEN_TIMEOUT):
         type_line(window, answer)
 
 
-def waits_for_enter(window):
+def waits_for_enter(window, timeout=STEP_TIMEOUT):
     """Checks that the program shows its own prompt after the message and is still waiting for
     Enter a while later; returns the screen."""
-    shown = wait_for(window, WAIT_PROMPT, STEP_TIMEOUT)
+    shown = wait_for(window, WAIT_PROMPT, timeout)
     time.sleep(STILL_WAITING)
     shown = screen(window)
     if last_line(shown) != WAIT_PROMPT or "[exit " in shown:
@@ -972,7 +972,7 @@ def session_closed_then_resumed(window, folder):
     stamp = name[len("svar-uferdig-"):][:15]
     offer = (f"Svarene fra en quiz som ikke ble ferdig («Lukket», 0 spørsmål, startet "
              f"{stamp[8:10]}.{stamp[5:7]}.{stamp[0:4]} kl. {stamp[11:13]}.{stamp[13:15]}) "
-             f"ligger i {name}. Fortsette der du slapp? (j/n):")
+             f"ligger i {name}. Fortsette der du slapp? (j/n/slett; n gir en ny quiz):")
     resumed = start_again(window, folder, "", offer)
     type_line(resumed, "j")
     rest = [("A:", "r"), ("B:", "f"), ("A:", "1"), ("Kommentar ved riktig svar:", ""),
@@ -1065,6 +1065,74 @@ def session_two_files_dropped(window, folder):
     return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES}
 
 
+# A picture dropped on the program is no quiz and no answers: one line says so and which files
+# are, the window waits, status 1, and nothing is written.
+PNG = b"\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR\x00\x00\x00\x01\x00\x00\x00\x01\x08\x06\x00\x00\x00"
+
+
+def setup_png(folder):
+    os.mkdir(os.path.join(folder, DROPPED))
+    os.mkdir(os.path.join(folder, "andre"))
+    with open(os.path.join(folder, DROPPED, "oslo.png"), "wb") as f:
+        f.write(PNG)
+
+
+def png_launch(runner, program):
+    return dropped_launch(runner, program).replace("svar.txt", "oslo.png")
+
+
+def session_png_dropped(window, folder):
+    shown = waits_for_enter(window, FIRST_SCREEN_TIMEOUT)
+    lines = error_lines(shown)
+    want = ["oslo.png er ikke en quiz eller en svarfil, men et PNG-bilde. Quizkonfig åpner "
+            "quizens config.js og svarfilene svar.txt og svar-uferdig-….txt.", WAIT_PROMPT]
+    if lines != want:
+        raise Failure(f"the screen is not the one line and the wait:\n{shown}")
+    press_enter(window)
+    shown = wait_for(window, "[exit 1]", STEP_TIMEOUT)
+    if files_in(os.path.join(folder, DROPPED)) != {"oslo.png": PNG}:
+        raise Failure(f"the picture's folder holds {files_in(os.path.join(folder, DROPPED))}")
+    return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES, DROPPED: "folder",
+                   "andre": "folder"}
+
+
+# A colleague's config.js with straight quotation marks inside a text, dropped on the program:
+# the message says where and what in plain words, and how to mend it in Notepad, in place of
+# the error line; the window waits, status 1.
+BROKEN_CONFIG = ('let myTitle = "Sitater";\nlet theQuestions = [];\n'
+                 'theQuestions.push(new Question("Hvem sa "hei"?", [], "text", ["Åse"], [5], '
+                 '"", "", ""));\n').encode("utf-8")
+
+
+def setup_broken_config(folder):
+    os.mkdir(os.path.join(folder, DROPPED))
+    os.mkdir(os.path.join(folder, "andre"))
+    with open(os.path.join(folder, DROPPED, "config.js"), "wb") as f:
+        f.write(BROKEN_CONFIG)
+
+
+def broken_config_launch(runner, program):
+    return dropped_launch(runner, program).replace("svar.txt", "config.js")
+
+
+def session_broken_config_dropped(window, folder):
+    shown = waits_for_enter(window, FIRST_SCREEN_TIMEOUT)
+    path = windows_path(os.path.join(folder, DROPPED, "config.js"))
+    want = [f"Quizen i {path} kan ikke åpnes. Det er feil på linje 3:",
+            'Et anførselstegn (") inne i en tekst avslutter teksten. Skriv «» eller \\" i stedet.',
+            "Slik retter du det: åpne config.js i Notisblokk, trykk Ctrl+G og skriv 3. Eller dra "
+            "quizens svar.txt over quizkonfig.exe.", WAIT_PROMPT]
+    if error_lines(shown) != want:
+        raise Failure(f"the screen is not the message and the wait:\n{shown}")
+    press_enter(window)
+    shown = wait_for(window, "[exit 1]", STEP_TIMEOUT)
+    found = files_in(os.path.join(folder, DROPPED))
+    if found != {"config.js": BROKEN_CONFIG}:
+        raise Failure(f"the quiz's folder holds {found!r}")
+    return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES, DROPPED: "folder",
+                   "andre": "folder"}
+
+
 # --- config.js read at a console: held by another program, or saved as ANSI --------------------
 
 QUIZ_CONFIG = ("let myTitle = \"Blåbær\";\nlet theQuestions = [];\n"
@@ -1076,7 +1144,7 @@ QUIZ_FILES = {
     "svar.txt": log_of("j", "Blåbær", "s", "Hvor gror blåbær?", "I skogen", "På havet", ".", "r",
                        "f", "5", "Ja", "Nei", "bær.png", "2", "n"),
 }
-QUIZ_OFFERED = "I denne mappen ligger quizen «Blåbær» (1 spørsmål). Vil du endre den? (j/n):"
+QUIZ_OFFERED = "I denne mappen ligger quizen «Blåbær» (1 spørsmål). Vil du endre den? (j/n; n gir en ny quiz):"
 READ_WAITING = "config.js er i bruk av et annet program. Venter til den blir ledig."
 MENU = "Hva vil du gjøre?:"
 HOLDS = []  # the holders that a session's set-up started, let go when it ends
@@ -1128,10 +1196,13 @@ def session_config_held_at_lagre(window, folder):
         shown = wait_for(window, "Lagre denne quizen i config.js likevel? (j/n):", STEP_TIMEOUT)
     finally:
         let_go(hold)
-    want = ["Hva vil du gjøre?: lagre", READ_WAITING,
+    # The quiz's picture is not in the folder: the list of what to mend comes before the save.
+    want = ["Hva vil du gjøre?: lagre", "Dette bør rettes før quizen brukes:",
+            "  Spørsmål 1 «Hvor gror blåbær?»: bildet «bær.png» finnes ikke i mappen",
+            "Quizen lagres likevel; åpne den igjen i programmet for å rette det.", READ_WAITING,
             "config.js er i bruk av et annet program, så jeg kan ikke se om den er endret siden "
             "quizen ble åpnet.", "Lagre denne quizen i config.js likevel? (j/n):"]
-    if error_lines(shown)[-4:] != want:
+    if error_lines(shown)[-7:] != want:
         raise Failure(f"the screen does not end in the wait, the line and the question:\n{shown}")
     type_line(window, "j")
     waits_for_enter(window)
@@ -1195,6 +1266,80 @@ def through_cmd(runner, program):
     return f"{runner} cmd /c {shlex.quote('Z:' + program.replace('/', chr(92)))}"
 
 
+# --- The answer log held for the whole run, and the logs of saved quizzes -----------------------
+
+def quiz_with_title(name):
+    """QUIZ_FILES with another title."""
+    return {file: data.replace("Blåbær\";".encode(), f"{name}\";".encode())
+            .replace(b"\r\nBl\xc3\xa5b\xc3\xa6r\r\n", f"\r\n{name}\r\n".encode())
+            for file, data in QUIZ_FILES.items()}
+
+
+# A scanner that shares no deletion watches for the log as changes are made and the quiz is
+# saved: it cannot take the log, whose handle may delete, so each change's new log replaces
+# the one before it, the save renames and removes it, and no log is left to be offered.
+def session_log_watched_by_a_scanner(window, folder):
+    wait_for(window, MENU, FIRST_SCREEN_TIMEOUT)
+    scanner = holder(folder, "catch", "svar-uferdig-*.txt", "read-write", "4000")
+    try:
+        if scanner.first != "watching":
+            raise Failure(f"hold_file.exe printed {scanner.first!r}")
+        answer_all(window, [(MENU, "tittel"), ("Hva skal quizen hete?:", "Første"),
+                            (MENU, "tittel"), ("Hva skal quizen hete?:", "Andre"),
+                            (MENU, "lagre")])
+        shown = waits_for_enter(window)
+        check_message(shown, SAVED_ANSWERS)
+        press_enter(window)
+        shown = wait_for(window, "[exit 0]", STEP_TIMEOUT)
+    finally:
+        scanner.wait(timeout=90)
+    said = scanner.stdout.read().decode()
+    if "held" in said:
+        raise Failure(f"the scanner took the log without sharing its removal: {said!r}")
+    return shown, quiz_with_title("Andre")
+
+
+# svar.txt read-only, and two saves of one minute: two logs of that minute, each given to the
+# program and saved. Each log of a saved quiz gets a name of its own, the first free one: the
+# first quiz's answers are not replaced by the second's.
+ONE_MINUTE = ["svar-uferdig-2026-01-02-0304.txt", "svar-uferdig-2026-01-02-0304-2.txt"]
+
+
+def setup_minute_logs(folder):
+    for name, title in zip(ONE_MINUTE, ["Første", "Andre"]):
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(quiz_with_title(title)["svar.txt"])
+    setup_read_only_answers(folder)
+
+
+def minute_launch(runner, program):
+    return f"{directly(runner, program)} {ONE_MINUTE[0]}"
+
+
+def session_read_only_answers_twice_in_a_minute(window, folder):
+    for number, name in enumerate(ONE_MINUTE):
+        if number > 0:
+            window = start_again(window, folder, f" {name}", MENU)
+        wait_for(window, MENU, FIRST_SCREEN_TIMEOUT)
+        type_line(window, "lagre")
+        shown = waits_for_enter(window)
+        saved = "svar-lagret-2026-01-02-0304" + ("-2" if number else "") + ".txt"
+        check_message(shown, f"Svarene ligger i {saved}: svar.txt kunne ikke skrives (Access "
+                      "denied.).")
+        press_enter(window)
+        shown = wait_for(window, "[exit 0]", STEP_TIMEOUT)
+    kept = {name: open(os.path.join(folder, name), "rb").read()
+            for name in sorted(os.listdir(folder)) if SAVED_LOG_NAME.fullmatch(name)}
+    want = {"svar-lagret-2026-01-02-0304.txt": quiz_with_title("Første")["svar.txt"],
+            "svar-lagret-2026-01-02-0304-2.txt": quiz_with_title("Andre")["svar.txt"]}
+    if kept != want:
+        raise Failure(f"the logs of the saved quizzes are {kept!r}, expected {want!r}")
+    files = quiz_with_title("Andre")
+    # files_in names both as SAVED_LOG; the one that sorts last is shown.
+    return shown, {"config.js": files["config.js"], "bildeliste.txt": files["bildeliste.txt"],
+                   "svar.txt": b"j\r\ngammel\r\n", SAVED_LOG: want["svar-lagret-2026-01-02-0304.txt"]}
+
+
 SESSIONS = [session_norwegian_letters, session_slip_asked_again, session_ctrl_z, session_ctrl_z_at_start,
             session_ctrl_c_at_start, session_failed_save_waits, session_failed_save_ctrl_z,
             session_failed_save_tried_again, session_ctrl_c_then_enter,
@@ -1202,23 +1347,30 @@ SESSIONS = [session_norwegian_letters, session_slip_asked_again, session_ctrl_z,
             session_output_to_file, session_output_to_file_no_wait, session_dropped_file,
             session_utf16_log_resumed, session_closed_then_resumed, session_read_only_answers,
             session_log_in_capitals_resumed, session_two_files_dropped,
-            session_ansi_config_offered_then_dropped]
+            session_ansi_config_offered_then_dropped, session_png_dropped,
+            session_broken_config_dropped, session_read_only_answers_twice_in_a_minute]
 OPENING = [session_before_class, session_before_class_opener_fails]
 HOLDING = [session_enter_while_waiting, session_only_j_or_n_answers,
            session_ctrl_c_while_waiting, session_ctrl_c_while_waiting_for_the_list,
            session_window_closed_while_waiting, session_config_held_at_start,
-           session_config_held_at_lagre]
+           session_config_held_at_lagre, session_log_watched_by_a_scanner]
 LAUNCH = {session_output_to_file: to_file, session_output_to_file_no_wait: to_file,
           session_shared_console: through_cmd, session_dropped_file: dropped_launch,
           session_utf16_log_resumed: resumed_launch,
           session_log_in_capitals_resumed: capitals_launch, session_two_files_dropped: two_files_launch,
-          session_config_held_at_lagre: config_launch, session_before_class: class_launch,
-          session_before_class_opener_fails: class_launch}
+          session_config_held_at_lagre: config_launch, session_png_dropped: png_launch,
+          session_broken_config_dropped: broken_config_launch,
+          session_log_watched_by_a_scanner: config_launch,
+          session_read_only_answers_twice_in_a_minute: minute_launch,
+          session_before_class: class_launch, session_before_class_opener_fails: class_launch}
 # What a session needs in its folder before the program starts, besides the old quiz.
 SETUP = {session_dropped_file: setup_dropped, session_utf16_log_resumed: setup_resumed,
          session_read_only_answers: setup_read_only_answers,
          session_log_in_capitals_resumed: setup_capitals, session_config_held_at_start: setup_held_quiz,
          session_config_held_at_lagre: setup_quiz, session_ansi_config_offered_then_dropped: setup_ansi_quiz,
+         session_png_dropped: setup_png, session_broken_config_dropped: setup_broken_config,
+         session_log_watched_by_a_scanner: setup_quiz,
+         session_read_only_answers_twice_in_a_minute: setup_minute_logs,
          session_before_class: setup_class, session_before_class_opener_fails: setup_class}
 
 

@@ -1,0 +1,7 @@
+#include "console/advice.h"
+
+std::string mendingAdvice(std::string_view file, size_t line) {
+    std::string text = "Slik retter du det: åpne ";
+    text.append(file).append(" i et tekstprogram og gå til linje ").append(std::to_string(line));
+    return text.append(". Eller start quizkonfig med quizens svar.txt: quizkonfig svar.txt");
+}
