@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
             if (refusal.message.empty()) {
                 showErrorLine(refusal.error);
             } else {
-                put(refusal.message);
+                putCleaned(refusal.message);  // it may quote bytes of the file
                 flushOutput();
             }
             waitForEnter(nullptr);

@@ -8,6 +8,7 @@
 #include "dialogue/before_class.h"
 #include "dialogue/entry.h"
 #include "dialogue/overview.h"
+#include "dialogue/parts.h"
 #include "dialogue/quiz_answers.h"
 #include "dialogue/saving.h"
 #include "output/files.h"
@@ -65,6 +66,68 @@ Asked askNewQuestion(LineReader& in, size_t number, quizSpm& q) {
 void logChange(AnswerLog& log, EditedQuiz& quiz) {
     quiz.changed = true;
     rewriteLog(log, quizAnswers(quiz.title, quiz.questions));
+}
+
+std::string answersOf(const quizSpm& q) {
+    std::string answers;
+    appendQuestionAnswers(answers, q);
+    return answers;
+}
+
+// Which part of a question with `count` parts to change: its number, or 0 for Enter, which ends
+// the change. Anything else is asked again.
+bool askPartNumber(LineReader& in, size_t count, size_t& chosen) {
+    for (;;) {
+        put("Hvilken del vil du endre? (1-");
+        putNumber(static_cast<int64_t>(count));
+        put(", Enter når du er ferdig): ");
+        std::string_view answer;
+        if (!readLine(in, answer)) return false;
+        chosen = 0;
+        bool digits = !answer.empty() && answer.size() < 4;
+        for (char c : answer) {
+            digits = digits && c >= '0' && c <= '9';
+            if (digits) chosen = chosen * 10 + static_cast<size_t>(c - '0');
+        }
+        if (answer.empty() || (digits && chosen >= 1 && chosen <= count)) return true;
+        blank();
+        put("Vennligst svar med et tall fra 1 til ");
+        putNumber(static_cast<int64_t>(count));
+        say(", eller bare Enter når du er ferdig");
+        blank();
+    }
+}
+
+// Question `at` shown with its parts numbered, and changed one part at a time until Enter: after
+// each part that changed it, the log holds the quiz as it then stands. Its kind asks the whole
+// question anew, as does a question of an unknown kind, which has no other part.
+Asked changeQuestion(LineReader& in, AnswerLog& log, EditedQuiz& quiz, size_t at) {
+    for (;;) {
+        quizSpm& q = quiz.questions[at - 1];
+        std::vector<Part> parts = partsOf(q);
+        size_t chosen = 1;
+        if (parts.size() > 1) {
+            put(partsText(q, at, consoleWidth()));
+            say("Enter beholder det som står etter «nå:»; - tømmer (\\- gir teksten -).");
+            blank();
+            if (!askPartNumber(in, parts.size(), chosen)) return Asked::ended;
+            if (chosen == 0) return Asked::done;
+        }
+        quizSpm changed = q;
+        if (parts[chosen - 1] == Part::kind) {
+            Asked asked = askNewQuestion(in, at, changed);
+            if (asked == Asked::ended) return Asked::ended;
+            if (asked == Asked::cancelled && parts.size() == 1) return Asked::cancelled;
+        } else if (!askPart(in, changed, parts[chosen - 1])) {
+            return Asked::ended;
+        }
+        if (answersOf(changed) != answersOf(q)) {
+            q = changed;
+            logChange(log, quiz);
+        }
+        if (parts.size() == 1 && kindOf(q.qType) == Kind::unknown) return Asked::cancelled;
+        blank();
+    }
 }
 
 // The quiz in memory becomes the one that the save writes.
@@ -127,23 +190,27 @@ RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError show
         blank();
         switch (command.kind) {
             case MenuCommand::show:
-                put(questionDetails(quiz.questions[command.first - 1], command.first));
+                put(partsText(quiz.questions[command.first - 1], command.first, consoleWidth()));
                 put(snagsOfQuestion(snagsHere(quiz.questions), command.first - 1));
+                put("(Svarlinjene som lager spørsmålet: vis ");
+                putNumber(static_cast<int64_t>(command.first));
+                say(" svar)");
+                break;
+            case MenuCommand::showAnswers:
+                put(answerLinesText(quiz.questions[command.first - 1], command.first));
                 break;
             case MenuCommand::change:
+                if (changeQuestion(in, log, quiz, command.first) == Asked::ended) {
+                    return inputEndedAtMenu(log, quiz, showError);
+                }
+                break;
             case MenuCommand::add: {
-                bool adding = command.kind == MenuCommand::add;
-                size_t at =
-                    adding && command.first == 0 ? quiz.questions.size() + 1 : command.first;
+                size_t at = command.first == 0 ? quiz.questions.size() + 1 : command.first;
                 quizSpm q;
                 Asked asked = askNewQuestion(in, at, q);
                 if (asked == Asked::ended) return inputEndedAtMenu(log, quiz, showError);
                 if (asked == Asked::cancelled) break;
-                if (adding) {
-                    quiz.questions.insert(quiz.questions.begin() + static_cast<long>(at - 1), q);
-                } else {
-                    quiz.questions[at - 1] = q;
-                }
+                quiz.questions.insert(quiz.questions.begin() + static_cast<long>(at - 1), q);
                 logChange(log, quiz);
                 break;
             }

@@ -7,6 +7,7 @@
 
 #include "console/output.h"
 #include "dialogue/answers.h"
+#include "dialogue/prompts.h"
 #include "output/files.h"
 #include "output/render.h"
 
@@ -75,7 +76,7 @@ auto pointsFor(Text alternative) {
 
 // The alternative's own text stands as the prompt, followed by ": ".
 bool askNumberFor(LineReader& in, Text alternative, int64_t& into) {
-    return askNumber(in, alternative, ": ", pointsFor(alternative), "5", into);
+    return askNumber(in, alternative, ": ", pointsFor(alternative), singlePointsExample, into);
 }
 
 bool readAlternatives(LineReader& in, List<Text>& into) {
@@ -93,11 +94,11 @@ bool readAlternatives(LineReader& in, List<Text>& into) {
 bool askQuestionAndList(LineReader& in, quizSpm& q, std::string_view listIntro) {
     markStepShown();
     blank();
-    if (!askText(in, "Skriv inn spørsmålet: ", q.theQ)) return false;
+    if (!askText(in, questionPrompt, q.theQ)) return false;
     markStepShown();
     blank();
     say(listIntro);
-    say("Skriv ett enkelt punkum på en linje når du er ferdig.");
+    say(listEnd);
     return readAlternatives(in, q.alts);
 }
 
@@ -106,8 +107,8 @@ bool askQuestionAndList(LineReader& in, quizSpm& q, std::string_view listIntro) 
 bool markAlternatives(LineReader& in, quizSpm& q) {
     markStepShown();
     blank();
-    say("Velg hvilke alternativer som er riktige og hvilke som er feil.");
-    say("Skriv r for riktig og f for feil:");
+    say(markIntro);
+    say(markHow);
     // Not a vector<bool>: that one has no array of bool to keep.
     std::unique_ptr<bool[]> flags = std::make_unique<bool[]>(q.alts.size());
     for (size_t i = 0; i < q.alts.size(); ++i) {
@@ -134,15 +135,10 @@ bool markAlternatives(LineReader& in, quizSpm& q) {
 bool askPicture(LineReader& in, quizSpm& q) {
     markStepShown();
     blank();
-    if (!askText(in, "Hvis du vil ha et bilde på dette spørsmålet, skriv inn filnavnet: ", q.pic)) {
+    if (!askText(in, picturePrompt, q.pic)) {
         return false;
     }
-    // The name is kept as typed: the picture may be put in the folder later.
-    if (in.console.person() && !in.fromFile && !q.pic.empty() && !files::isFile(q.pic)) {
-        put("Det finnes ingen fil som heter «");
-        put(q.pic);
-        say("» i denne mappen ennå.");
-    }
+    tellIfNoPicture(in, q.pic);
     return true;
 }
 
@@ -150,27 +146,24 @@ bool askAlternativesPerLine(LineReader& in, quizSpm& q) {
     markStepShown();
     blank();
     return askNumber(
-        in, "Angi antall svaralternativer per linje: ", "",
-        [] { return std::string("antall svaralternativer per linje"); }, "2", q.apl);
+        in, perLinePrompt, "", [] { return std::string("antall svaralternativer per linje"); },
+        perLineExample, q.apl);
 }
 
 bool askComments(LineReader& in, quizSpm& q) {
     markStepShown();
     blank();
-    if (!askText(in, "Kommentar ved riktig svar: ", q.rKomm)) return false;
+    if (!askText(in, rightCommentPrompt, q.rKomm)) return false;
     blank();
-    return askText(in, "Kommentar ved feil svar: ", q.fKomm);
+    return askText(in, wrongCommentPrompt, q.fKomm);
 }
-
-constexpr std::string_view choiceListIntro =
-    "Skriv inn alle svaralternativene til spørsmålet. Ett alternativ per linje.";
 
 bool askSingleChoice(LineReader& in, quizSpm& q) {
     if (!askQuestionAndList(in, q, choiceListIntro) || !markAlternatives(in, q)) return false;
 
     markStepShown();
     blank();
-    say("Angi hvor mange poeng hvert riktige alternativ er:");
+    say(singlePointsIntro);
     // A wrong alternative gives nothing, so only the right ones are asked.
     std::vector<int64_t>& points = lists.points;
     points.assign(q.alts.size(), 0);
@@ -187,7 +180,7 @@ bool askSingleChoice(LineReader& in, quizSpm& q) {
 bool askScoreLevelComments(LineReader& in, quizSpm& q) {
     markStepShown();
     blank();
-    say("Angi kommentarer for hvert poengnivå:");
+    say(levelsIntro);
     std::vector<Text>& comments = lists.levelComments;
     comments.clear();
     int64_t fromPoint = 0;
@@ -218,14 +211,14 @@ bool askMultipleChoice(LineReader& in, quizSpm& q) {
 
     markStepShown();
     blank();
-    say("Angi hvor mange poeng hvert alternativ gir.");
-    say("Svaralternativer som er feil bør ha negative poeng, slik at det straffer seg å velge feil "
-        "svar.");
+    say(multiplePointsIntro);
+    say(multiplePointsAdvice);
     std::vector<int64_t>& points = lists.points;
     points.assign(q.alts.size(), 0);
     for (size_t i = 0; i < q.alts.size(); ++i) {
         std::string_view mark = q.answers[i] ? " (riktig): " : " (feil): ";
-        if (!askNumber(in, q.alts[i], mark, pointsFor(q.alts[i]), "2 eller -1", points[i])) {
+        if (!askNumber(in, q.alts[i], mark, pointsFor(q.alts[i]), multiplePointsExample,
+                       points[i])) {
             return false;
         }
     }
@@ -255,17 +248,15 @@ bool askMultipleChoice(LineReader& in, quizSpm& q) {
 }
 
 bool askTextAnswer(LineReader& in, quizSpm& q) {
-    if (!askQuestionAndList(
-            in, q,
-            "Skriv inn alle svaralternativene som skal gi rett svar. Ett alternativ per linje.")) {
+    if (!askQuestionAndList(in, q, textListIntro)) {
         return false;
     }
     markStepShown();
     blank();
     int64_t points = 0;
     if (!askNumber(
-            in, "Hvor mange poeng gir rett svar?: ", "",
-            [] { return std::string("poeng for rett svar"); }, "5", points)) {
+            in, textPointsPrompt, "", [] { return std::string("poeng for rett svar"); },
+            textPointsExample, points)) {
         return false;
     }
     q.points = keepList(List<int64_t>(&points, 1));
@@ -273,6 +264,15 @@ bool askTextAnswer(LineReader& in, quizSpm& q) {
 }
 
 }  // namespace
+
+void tellIfNoPicture(const LineReader& in, Text pic) {
+    // The name is kept as typed: the picture may be put in the folder later.
+    if (typedAtConsole(in) && !pic.empty() && !files::isFile(pic)) {
+        put("Det finnes ingen fil som heter «");
+        put(pic);
+        say("» i denne mappen ennå.");
+    }
+}
 
 bool askQuestion(LineReader& in, quizSpm& question) {
     switch (kindOf(question.qType)) {

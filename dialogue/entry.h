@@ -7,3 +7,7 @@
 // Runs the prompts of the question's kind (kindOf its qType) and fills the record; an unknown
 // kind asks nothing. Returns false if the input ends before the question is complete.
 bool askQuestion(LineReader& in, quizSpm& question);
+
+// Tells a person who typed the picture name `pic` at the console that the folder holds no file of
+// that name (yet).
+void tellIfNoPicture(const LineReader& in, Text pic);

@@ -14,20 +14,6 @@ std::string cat(const Parts&... parts) {
     return text;
 }
 
-std::string_view kindName(const quizSpm& q) {
-    switch (kindOf(q.qType)) {
-        case Kind::single:
-            return "enkeltvalg";
-        case Kind::multiple:
-            return "flervalg";
-        case Kind::text:
-            return "tekstsvar";
-        case Kind::unknown:
-            break;
-    }
-    return "ukjent";
-}
-
 bool continuation(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
@@ -37,10 +23,6 @@ size_t columnsOf(std::string_view text) {
     for (char c : text)
         columns += !continuation(c);
     return columns;
-}
-
-std::string number(int64_t value) {
-    return std::string(decimal(value).view());
 }
 
 // "(3 alternativer, bilde: kart.png)"
@@ -68,6 +50,20 @@ void line(std::string& out, std::string_view text) {
 }
 
 }  // namespace
+
+std::string_view kindName(const quizSpm& q) {
+    switch (kindOf(q.qType)) {
+        case Kind::single:
+            return "enkeltvalg";
+        case Kind::multiple:
+            return "flervalg";
+        case Kind::text:
+            return "tekstsvar";
+        case Kind::unknown:
+            break;
+    }
+    return "ukjent";
+}
 
 std::string shortened(std::string_view text, size_t columns) {
     std::string out;
@@ -120,51 +116,9 @@ std::string overviewText(Text title, const std::vector<quizSpm>& questions, size
     return out;
 }
 
-std::string questionDetails(const quizSpm& q, size_t at) {
+std::string answerLinesText(const quizSpm& q, size_t at) {
     std::string out;
-    Kind kind = kindOf(q.qType);
-    line(out,
-         cat("Spørsmål ", std::to_string(at), " (", kindName(q), "): ", shortened(q.theQ, 1000)));
-    if (kind == Kind::single || kind == Kind::multiple) {
-        line(out, "  Alternativer:");
-        for (size_t i = 0; i < q.alts.size(); ++i) {
-            bool right = i < q.answers.size() && q.answers[i];
-            int64_t points = i < q.points.size() ? q.points[i] : 0;
-            line(out, cat("    ", shortened(q.alts[i], 200), "  (", right ? "riktig" : "feil", ", ",
-                          number(points), " poeng)"));
-        }
-    }
-    if (kind == Kind::text) {
-        line(out, "  Svar som gir rett:");
-        for (Text answer : q.alts)
-            line(out, cat("    ", shortened(answer, 200)));
-        line(out, cat("  Poeng for rett svar: ", number(q.points.empty() ? 0 : q.points[0])));
-    }
-    if (kind == Kind::single || kind == Kind::text) {
-        line(out, cat("  Kommentar ved riktig svar: ", shortened(q.rKomm, 200)));
-        line(out, cat("  Kommentar ved feil svar: ", shortened(q.fKomm, 200)));
-    }
-    if (kind == Kind::multiple) {
-        line(out, "  Kommentar for hvert poengnivå:");
-        for (size_t i = 0; i < q.thresh.size(); ++i) {
-            // The last level is open upwards; the others end just below the next threshold.
-            std::string upTo =
-                i + 1 < q.thresh.size()
-                    ? cat("-",
-                          number(static_cast<int64_t>(static_cast<uint64_t>(q.thresh[i + 1]) - 1)))
-                    : std::string(" og mer");
-            Text comment = i < q.mKomm.size() ? q.mKomm[i] : Text();
-            line(out, cat("    ", number(q.thresh[i]), upTo, " poeng: ", shortened(comment, 200)));
-        }
-    }
-    if (kind != Kind::unknown) {
-        line(out, cat("  Bilde: ", q.pic.empty() ? std::string("(ingen)") : shortened(q.pic, 200)));
-    }
-    if (kind == Kind::single || kind == Kind::multiple) {
-        line(out, cat("  Svaralternativer per linje: ", number(q.apl)));
-    }
-    out.push_back('\n');
-    line(out, "Svarlinjene som lager spørsmålet:");
+    line(out, cat("Svarlinjene som lager spørsmål ", std::to_string(at), ":"));
     std::string answers;
     appendQuestionAnswers(answers, q);
     std::string_view rest = answers;
@@ -221,6 +175,10 @@ MenuCommand readMenuCommand(std::string_view typed, size_t count) {
         if (word == plain.word) return w.size() == 1 ? MenuCommand{plain.kind} : unknown;
     }
     if (word == "ny" && w.size() == 1) return {MenuCommand::add};
+    if (word == "vis" && w.size() == 3 && w[2] == "svar") {
+        size_t n = place(w[1], count);
+        return n == 0 ? unknown : MenuCommand{MenuCommand::showAnswers, n};
+    }
     for (Plain one : {Plain{"vis", MenuCommand::show}, Plain{"endre", MenuCommand::change},
                       Plain{"ny", MenuCommand::add}, Plain{"slett", MenuCommand::remove}}) {
         if (word != one.word || w.size() != 2) continue;

@@ -16,16 +16,29 @@
 std::string overviewText(Text title, const std::vector<quizSpm>& questions, size_t width,
                          std::span<const Snag> snags = {});
 
-// Question `number` in full: alternatives with right/wrong and points, comments, score levels,
-// picture and alternatives per line, then the answer lines that make it.
-std::string questionDetails(const quizSpm& q, size_t number);
+// The answer lines that make question `number`, as svar.txt holds them.
+std::string answerLinesText(const quizSpm& q, size_t number);
+
+// The name of the question's kind: "enkeltvalg", "flervalg", "tekstsvar", or "ukjent".
+std::string_view kindName(const quizSpm& q);
 
 // The commands of the menu, as a short list.
 constexpr std::string_view menuCommands =
     "vis N, endre N, ny, ny N, slett N, flytt N M, tittel, lagre, avslutt";
 
 struct MenuCommand {
-    enum Kind { show, change, add, remove, move, title, save, quit, unknown } kind = unknown;
+    enum Kind {
+        show,
+        showAnswers,  // vis N svar: the answer lines that make it
+        change,
+        add,
+        remove,
+        move,
+        title,
+        save,
+        quit,
+        unknown
+    } kind = unknown;
     size_t first = 0;   // the question it names, from 1; 0 for none (ny at the end)
     size_t second = 0;  // flytt: the place to move to
 };

@@ -17,6 +17,10 @@ TEST(MenuCommand, WordsAndNumbers) {
         size_t first, second;
     } cases[] = {
         {"vis 2", K::show, 2, 0},
+        {"vis 2 svar", K::showAnswers, 2, 0},
+        {"vis 4 svar", K::unknown, 0, 0},
+        {"vis 2 mer", K::unknown, 0, 0},
+        {"vis svar 2", K::unknown, 0, 0},
         {"  endre\t3 ", K::change, 3, 0},
         {"ny", K::add, 0, 0},
         {"ny 1", K::add, 1, 0},

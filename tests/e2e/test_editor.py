@@ -56,8 +56,10 @@ COMMANDS = {
     "ny-at-the-end": (["ny", *NEW_TEXT], lambda t, r: (t, r + records_of(NEW_TEXT))),
     "ny-before-2": (["ny 2", *NEW_SINGLE],
                     lambda t, r: (t, [r[0], *records_of(NEW_SINGLE), r[1], r[2]])),
-    "endre": (["endre 1", "x", *NEW_TEXT], lambda t, r: (t, [*records_of(NEW_TEXT), r[1], r[2]])),
-    "endre-empty-kind-goes-back": (["endre 1", ""], lambda t, r: (t, r)),
+    # Part 6 of a single-choice question is its kind, which types the question anew.
+    "endre": (["endre 1", "6", "x", *NEW_TEXT, ""],
+              lambda t, r: (t, [*records_of(NEW_TEXT), r[1], r[2]])),
+    "endre-empty-kind-goes-back": (["endre 1", "6", "", ""], lambda t, r: (t, r)),
     "tittel": (["tittel", "Ny tittel æøå"], lambda t, r: ("Ny tittel æøå".encode(), r)),
     "unknown-and-out-of-range": (["hjelp", "vis 9", "slett 0", "flytt 1", "vis 2"],
                                  lambda t, r: (t, r)),
@@ -91,21 +93,22 @@ register_commands()
 @case("editor/overview-and-vis", linux_only=True)
 def overview(ctx):
     """The overview names each question with its kind, text, count and picture; vis shows one
-    whole with the answer lines that make it."""
+    whole by its numbered parts, and vis N svar the answer lines that make it."""
     with Folder() as folder:
         opened(folder)
         term = Terminal(ctx, folder.path, ["config.js"])
-        term.type(lines("vis 2", "avslutt"))
+        term.type(lines("vis 2", "vis 2 svar", "avslutt"))
         screen = term.end().stdout.decode()
         for shown in ["Quiz: «Geografi på Ærø», 3 spørsmål",
                       # Marked: oslo.png is not in the folder (test_before_class.py).
                       "  1! enkeltvalg  Hovedstaden i Norge?  (3 alternativer, bilde: oslo.png)",
                       "  3  tekstsvar   Hva heter hovedstaden i Sverige?  (2 godtatte svar)",
-                      "Spørsmål 2 (flervalg): Hvilke er primtall?",
-                      "    4  (feil, -1 poeng)",
-                      "    2-3 poeng: Bra",
-                      "    4 og mer poeng: Perfekt",
-                      "Svarlinjene som lager spørsmålet:\n  m\n  Hvilke er primtall?\n  2\n"]:
+                      "Spørsmål 2 (flervalg):\n  1  Spørsmålet: Hvilke er primtall?\n",
+                      "       4  (feil, -1 poeng)",
+                      "       2-3 poeng: Bra",
+                      "       4 og mer poeng: Perfekt",
+                      "(Svarlinjene som lager spørsmålet: vis 2 svar)",
+                      "Svarlinjene som lager spørsmål 2:\n  m\n  Hvilke er primtall?\n  2\n"]:
             if shown not in screen:
                 raise Failure(f"{shown!r} is not on the screen:\n{screen[-3000:]}")
 

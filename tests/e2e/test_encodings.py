@@ -219,6 +219,10 @@ def escapes(ctx):
         line = "Quizen i config.js kan ikke åpnes. Det er feil på linje 1:\n«\\ »"
         if not result.stdout.startswith(line.encode()) or b"\x1b" in result.stdout:
             raise Failure(f"the offer's line is not cleaned:\n{result.stdout[:300]!r}")
+        # So is the message about it given by name.
+        result = Terminal(ctx, folder.path, ["config.js"]).end()
+        if not result.stdout.startswith(line.encode()) or b"\x1b" in result.stdout:
+            raise Failure(f"the message is not cleaned:\n{result.stdout[:300]!r}")
 
 
 @case("encoding/config-js-that-cannot-be-read", linux_only=True)

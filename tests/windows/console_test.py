@@ -911,6 +911,46 @@ def session_before_class_opener_fails(window, folder):
                    "nettleser": "folder"}
 
 
+# A typo in a question's text costs one part: endre 1, the part's number, the new text with æøå
+# and Enter; lagre saves the quiz with only that changed.
+CHANGED_QUIZ = ("let myTitle = \"Endres på Ærø\";\nlet theQuestions = [];\n"
+                "theQuestions.push(new Question(\"{}\", [], \"text\", [\"Åse\"], [5], \"Ja\", "
+                "\"Nei\", \"å.png\"));\n")
+
+
+def setup_changed(folder):
+    with open(os.path.join(folder, "config.js"), "wb") as f:
+        f.write(CHANGED_QUIZ.format("Hvem bor pa Aero?").encode("utf-8"))
+    with open(os.path.join(folder, "bildeliste.txt"), "wb") as f:
+        f.write("å.png\n".encode("utf-8"))
+
+
+def changed_launch(runner, program):
+    return f"{directly(runner, program)} config.js"
+
+
+def session_one_part_changed(window, folder):
+    answer_all(window, [
+        ("Hva vil du gjøre?:", "endre 1"),
+        ("Hvilken del vil du endre? (1-6, Enter når du er ferdig):", "1"),
+        ("Skriv inn spørsmålet (nå: «Hvem bor pa Aero?»; Enter beholder, - tømmer):",
+         "Hvem bor på Ærø?"),
+        ("Hvilken del vil du endre? (1-6, Enter når du er ferdig):", ""),
+        ("Hva vil du gjøre?:", "lagre")])
+    shown = waits_for_enter(window)
+    for line in ["  1  Spørsmålet: Hvem bor på Ærø?", SAVED_ANSWERS, FAREWELL]:
+        if line not in error_lines(shown):
+            raise Failure(f"the screen lacks the line {line!r}:\n{shown}")
+    press_enter(window)
+    shown = wait_for(window, "[exit 0]", STEP_TIMEOUT)
+    return shown, {
+        "config.js": CHANGED_QUIZ.format("Hvem bor på Ærø?").encode("utf-8"),
+        "bildeliste.txt": "å.png\n".encode("utf-8"),
+        "svar.txt": log_of("j", "Endres på Ærø", "t", "Hvem bor på Ærø?", "Åse", ".", "5", "Ja",
+                           "Nei", "å.png", "n"),
+    }
+
+
 # The start of a quiz in UTF-16, as Notepad's "Unicode" saves it, under the name of an unfinished
 # log: named on the command line it is read to its end, the rest is typed, and once the quiz is
 # saved the unfinished log is gone, its answers in svar.txt.
@@ -1345,7 +1385,7 @@ SESSIONS = [session_norwegian_letters, session_slip_asked_again, session_ctrl_z,
             session_failed_save_tried_again, session_ctrl_c_then_enter,
             session_ctrl_c_at_the_wait_too, session_too_long_line_waits, session_shared_console,
             session_output_to_file, session_output_to_file_no_wait, session_dropped_file,
-            session_utf16_log_resumed, session_closed_then_resumed, session_read_only_answers,
+            session_utf16_log_resumed, session_one_part_changed, session_closed_then_resumed, session_read_only_answers,
             session_log_in_capitals_resumed, session_two_files_dropped,
             session_ansi_config_offered_then_dropped, session_png_dropped,
             session_broken_config_dropped, session_read_only_answers_twice_in_a_minute]
@@ -1356,7 +1396,7 @@ HOLDING = [session_enter_while_waiting, session_only_j_or_n_answers,
            session_config_held_at_lagre, session_log_watched_by_a_scanner]
 LAUNCH = {session_output_to_file: to_file, session_output_to_file_no_wait: to_file,
           session_shared_console: through_cmd, session_dropped_file: dropped_launch,
-          session_utf16_log_resumed: resumed_launch,
+          session_utf16_log_resumed: resumed_launch, session_one_part_changed: changed_launch,
           session_log_in_capitals_resumed: capitals_launch, session_two_files_dropped: two_files_launch,
           session_config_held_at_lagre: config_launch, session_png_dropped: png_launch,
           session_broken_config_dropped: broken_config_launch,
@@ -1365,6 +1405,7 @@ LAUNCH = {session_output_to_file: to_file, session_output_to_file_no_wait: to_fi
           session_before_class: class_launch, session_before_class_opener_fails: class_launch}
 # What a session needs in its folder before the program starts, besides the old quiz.
 SETUP = {session_dropped_file: setup_dropped, session_utf16_log_resumed: setup_resumed,
+         session_one_part_changed: setup_changed,
          session_read_only_answers: setup_read_only_answers,
          session_log_in_capitals_resumed: setup_capitals, session_config_held_at_start: setup_held_quiz,
          session_config_held_at_lagre: setup_quiz, session_ansi_config_offered_then_dropped: setup_ansi_quiz,
