@@ -175,7 +175,8 @@ void dropLog(AnswerLog& log) {
 void dropAnswers(AnswerLog& log) {
     std::string held = log.name.empty() ? log.resumed : log.name;
     dropLog(log);
-    if (!log.resumed.empty()) files::removeFile(log.resumed);
+    // Held by this run (resumeFrom): it goes through that hold.
+    if (!log.resumed.empty()) files::removeHeld(log.resumedHandle, log.resumed);
     log.resumed.clear();
     if (held.empty()) return;
     if (!files::isFile(held)) {
@@ -249,9 +250,64 @@ files::FollowingRename logRenameOnSave(AnswerLog& log) {
     return rename;
 }
 
+bool isSavedLogName(std::string_view name) {
+    return (files::namesIgnoreCase ? foldCase(name) : std::string(name)) == savedLogName;
+}
+
+namespace {
+
+// The answers of a saved quiz that has no log, in a new svar-lagret-… of their own, under the
+// first free name for the run's start. Returns its name, or nothing if it could not be written.
+std::string keepApart(const AnswerLog& log, std::string_view answers) {
+    std::string unfinished = unfinishedLogName(log.began, 1);
+    std::string name;
+    intptr_t handle = -1;
+    files::Code code = files::firstFreeName([&](unsigned n, bool& taken) {
+        name = savedQuizLogName(unfinished, n);
+        return files::createNew(name, handle, taken);
+    });
+    if (!code) code = files::writeAll(handle, answers);
+    if (!code) code = files::syncFile(handle);
+    if (code) {
+        put("Svarene kunne ikke skrives i ");
+        put(name);
+        put(" (");
+        put(files::reasonText(code));
+        say(").");
+        if (handle != -1) files::removeHeld(handle, name);
+        return {};
+    }
+    files::closeFile(handle);
+    return name;
+}
+
+// Still under its unfinished name, the log would be offered as a quiz to go on with.
+void sayNotRenamed(const files::FollowingRename& renamed) {
+    if (renamed.from.empty() || renamed.done) return;
+    put(renamed.from);
+    put(" kunne ikke få et nytt navn (");
+    put(files::reasonText(renamed.code));
+    say("), og blir tilbudt som uferdig ved neste start.");
+}
+
+}  // namespace
+
 void endLogSaved(AnswerLog& log, const files::FollowingRename& renamed, std::string_view answers,
-                 const files::Watch& watch) {
+                 const files::Watch& watch, bool keepSvar) {
     if (renamed.done) log.name = renamed.to;
+    if (keepSvar) {
+        if (!log.name.empty()) removeResumed(log);
+        files::closeFile(log.handle);
+        std::string kept = log.name.empty() ? keepApart(log, answers) : log.name;
+        put("svar.txt er som før");
+        if (!kept.empty()) {
+            put(", og svarene til quizen som ble lagret, ligger i ");
+            put(kept);
+        }
+        say(".");
+        sayNotRenamed(renamed);
+        return;
+    }
     if (files::Code code = saveText(savedLogName, answers, watch)) {
         // The log holds every line of the quiz, the resumed log's too: that one goes.
         if (!log.name.empty()) removeResumed(log);
@@ -265,13 +321,7 @@ void endLogSaved(AnswerLog& log, const files::FollowingRename& renamed, std::str
         put(" kunne ikke skrives (");
         put(files::reasonText(code));
         say(").");
-        // Still under its unfinished name, it would be offered as a quiz to go on with.
-        if (!renamed.from.empty() && !renamed.done) {
-            put(renamed.from);
-            put(" kunne ikke få et nytt navn (");
-            put(files::reasonText(renamed.code));
-            say("), og blir tilbudt som uferdig ved neste start.");
-        }
+        sayNotRenamed(renamed);
         return;
     }
     put("Svarene er lagret i ");

@@ -38,7 +38,12 @@ struct AnswerLog {
     std::string resumed;
     intptr_t resumedHandle = -1;  // ... held by this run from then on (files::holdExisting)
     LocalTime began{};  // when the run began, which the log's name says
+    // The quiz came from svar.txt: the file that its save replaces is its own.
+    bool fromSvar = false;
 };
+
+// Whether `name` is svar.txt (whatever the case of its letters, where files::namesIgnoreCase).
+bool isSavedLogName(std::string_view name);
 
 // "svar-uferdig-2026-12-15-1432.txt" for the first attempt; "svar-uferdig-2026-12-15-1432-2.txt"
 // for the second, and so on.
@@ -112,8 +117,11 @@ files::FollowingRename logRenameOnSave(AnswerLog& log);
 // not be removed. If svar.txt cannot be written, the answers stay in the (renamed) log, and the
 // line says so.
 // `watch`'s notice is told of a svar.txt that another program holds for a while.
+// `keepSvar`: svar.txt holds another quiz, which the author chose to keep: it is not written,
+// and the answers stay in the (renamed) log, or, where there is none, go to a new
+// svar-lagret-… of their own.
 void endLogSaved(AnswerLog& log, const files::FollowingRename& renamed, std::string_view answers,
-                 const files::Watch& watch);
+                 const files::Watch& watch, bool keepSvar = false);
 
 // After a run that ended without saving: closes the log and says which file holds its answers;
 // a log that holds no more than the consent and the title is removed instead.

@@ -330,6 +330,7 @@ std::optional<RunEnd> openWholeQuiz(LineReader& in, const RunStart& start, ShowE
 
     AnswerLog log;
     log.began = start.time;
+    log.fromSvar = isSavedLogName(start.answerFile);
     // A quiz resumed from an unfinished log is in no other file: that log goes only once the
     // quiz is in a new one, or saved (and never while another run writes it).
     if (resumed) {

@@ -204,6 +204,7 @@ RunEnd runInterview(ShowError showError, const RunStart& given) {
         startLog(log, start.time, answer);
         in.log = &log;
         if (start.hasAnswerFile()) resumeFrom(log, start.answerFile);
+        log.fromSvar = isSavedLogName(start.answerFile);
     }
 
     try {

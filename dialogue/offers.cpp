@@ -10,6 +10,7 @@
 #include "dialogue/not_a_quiz.h"
 #include "dialogue/overview.h"
 #include "dialogue/quiz_answers.h"
+#include "dialogue/svar_beside.h"
 #include "model/quiz.h"
 #include "output/files.h"
 #include "output/read_quiz.h"
@@ -213,7 +214,24 @@ Offered offerConfig(LineReader& in, RunStart& start) {
     question.append(std::to_string(quiz.questions.size()))
         .append(" spørsmål). Vil du endre den? (j/n; n gir en ny quiz): ");
     std::string answers = quizAnswers(quiz.title, quiz.questions);
+    std::string compared = comparedAnswers(quiz.title, quiz.questions);
     resetQuiz();
+    // A svar.txt of another quiz (corrected by hand since the quiz was saved) is named first, and
+    // may be opened instead: a save of the quiz in config.js would otherwise replace it.
+    if (std::optional<OtherQuiz> other = otherQuizInSvar(compared)) {
+        put("svar.txt i denne mappen holder en annen quiz enn config.js: ");
+        putCleaned(namedQuiz(*other));  // a title from a file
+        say(".");
+        YesNo instead = askYesNo(in,
+                                 "Vil du endre quizen i svar.txt i stedet? (j/n; n går videre "
+                                 "til quizen i config.js): ");
+        if (instead == YesNo::ended) return Offered::ended;
+        if (instead == YesNo::yes) {
+            readAtConsole(savedLogName, other->bytes);
+            take(start, std::string(savedLogName), std::move(other->bytes));
+            return Offered::taken;
+        }
+    }
     YesNo yes = askYesNo(in, question);
     if (yes == YesNo::ended) return Offered::ended;
     if (yes == YesNo::no) return Offered::nothing;

@@ -8,6 +8,7 @@
 #include "dialogue/before_class.h"
 #include "dialogue/config_now.h"
 #include "dialogue/quiz_answers.h"
+#include "dialogue/svar_beside.h"
 #include "model/quiz.h"
 #include "output/files.h"
 #include "output/save.h"
@@ -51,7 +52,8 @@ struct Attempt {
 // The quiz files and, for a person at a console, svar.txt, in one turn of the folder's saves.
 // With `seen`, config.js is first compared, inside the turn, with what the run last saw there:
 // no other run can save between the look and the save.
-Attempt saveInTurn(const files::Watch& watch, AnswerLog* answersTo, ConfigSeen* seen) {
+Attempt saveInTurn(const files::Watch& watch, AnswerLog* answersTo, ConfigSeen* seen,
+                   bool keepSvar) {
     Attempt attempt;
     attempt.failure = beginSaveTurn(watch.notice);
     if (attempt.failure) return attempt;
@@ -74,7 +76,7 @@ Attempt saveInTurn(const files::Watch& watch, AnswerLog* answersTo, ConfigSeen* 
     // svar.txt gets the answers of the saved quiz, not the lines as typed, so that it is the
     // quiz's own clean copy, to keep, to edit or to give back to the program.
     if (!attempt.failure && answersTo != nullptr) {
-        endLogSaved(*answersTo, logRename, quizAnswers(quizTitle, qStore), watch);
+        endLogSaved(*answersTo, logRename, quizAnswers(quizTitle, qStore), watch, keepSvar);
     }
     // A save that stopped part-way may have left config.js new (or, written in place, begun):
     // that is this run's, and no reason to ask at the second try.
@@ -101,6 +103,18 @@ YesNo mayReplaceConfig(LineReader& in, const ConfigLook& now) {
     return askYesNo(in, "Lagre denne quizen i config.js likevel? (j/n): ");
 }
 
+// svar.txt holds another quiz than config.js: the teacher corrected it by hand, or it belongs
+// to another quiz. Says so and asks whether the save is to replace it.
+YesNo mayReplaceSvar(LineReader& in, const OtherQuiz& other) {
+    blank();
+    put("svar.txt holder en annen quiz enn config.js: ");
+    putCleaned(namedQuiz(other));  // a title from a file
+    say(".");
+    return askYesNo(in,
+                    "Erstatte svar.txt med svarene til quizen du lagrer? (j/n; n beholder "
+                    "svar.txt og legger svarene i en svar-lagret-fil): ");
+}
+
 }  // namespace
 
 void lookAtConfig(ConfigSeen& seen) {
@@ -112,9 +126,22 @@ void lookAtConfig(ConfigSeen& seen) {
 SaveEnd saveQuiz(LineReader& in, ShowError showError, AnswerLog* answersTo, ConfigSeen* seen) {
     bool person = in.console.person();
     if (!person) seen = nullptr;  // nobody to ask
+    // A svar.txt of another quiz is never replaced unseen; one that the quiz came from is its own.
+    bool keepSvar = false;
+    if (person && answersTo != nullptr && !answersTo->fromSvar) {
+        if (std::optional<OtherQuiz> other = otherQuizInSvar(configAnswers())) {
+            YesNo replace = mayReplaceSvar(in, *other);
+            if (replace == YesNo::ended) {
+                blank();
+                say("Ingenting er lagret: config.js og bildeliste.txt er som før.");
+                return SaveEnd::failed;
+            }
+            keepSvar = replace == YesNo::no;
+        }
+    }
     files::Watch watch{person ? sayWaiting : nullptr, in.console.input};
     for (;;) {
-        Attempt attempt = saveInTurn(watch, answersTo, seen);
+        Attempt attempt = saveInTurn(watch, answersTo, seen, keepSvar);
         YesNo again = YesNo::yes;
         if (attempt.configDiffers) {
             again = mayReplaceConfig(in, attempt.config);

@@ -622,19 +622,36 @@ namespace {
 HANDLE turn = nullptr;  // the folder's named object, owned while this run has its turn
 
 // The name of the folder's object: the same for every run in the folder, however its path is
-// written (Windows' names ignore case), and without the backslashes that a name may not hold.
+// written (a drive letter, a share, a link or a short name), for it is made of what the file
+// system itself knows the folder by: its volume's serial number and its file ID. Runs on two
+// machines that share one folder each have their own objects, and take no turns.
 std::wstring turnName() {
+    wchar_t name[80];
+    HANDLE folder = CreateFileW(L".", FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    BY_HANDLE_FILE_INFORMATION about;
+    bool known = folder != INVALID_HANDLE_VALUE && GetFileInformationByHandle(folder, &about);
+    if (folder != INVALID_HANDLE_VALUE) CloseHandle(folder);
+    if (known) {
+        swprintf(name, 80, L"Local\\quizkonfig-lagring-%08lx-%08lx%08lx",
+                 static_cast<unsigned long>(about.dwVolumeSerialNumber),
+                 static_cast<unsigned long>(about.nFileIndexHigh),
+                 static_cast<unsigned long>(about.nFileIndexLow));
+        return name;
+    }
+    // A folder that cannot be looked at so: its path, as the system writes it out in full.
     DWORD size = GetFullPathNameW(L".", 0, nullptr, nullptr);
-    std::wstring folder(size, L'\0');
-    DWORD length = GetFullPathNameW(L".", size, folder.data(), nullptr);
-    folder.resize(length < size ? length : 0);
-    CharUpperBuffW(folder.data(), static_cast<DWORD>(folder.size()));
+    std::wstring path(size, L'\0');
+    DWORD length = GetFullPathNameW(L".", size, path.data(), nullptr);
+    path.resize(length < size ? length : 0);
+    CharUpperBuffW(path.data(), static_cast<DWORD>(path.size()));
     uint64_t hash = 14695981039346656037ull;  // FNV-1a
-    for (wchar_t unit : folder) {
+    for (wchar_t unit : path) {
         hash = (hash ^ static_cast<uint64_t>(unit)) * 1099511628211ull;
     }
-    wchar_t name[64];
-    swprintf(name, 64, L"Local\\quizkonfig-lagring-%016llx", static_cast<unsigned long long>(hash));
+    swprintf(name, 80, L"Local\\quizkonfig-lagring-%016llx",
+             static_cast<unsigned long long>(hash));
     return name;
 }
 
@@ -803,9 +820,17 @@ void closeFile(intptr_t& handle) {
 }
 
 bool holdExisting(std::string_view name, intptr_t& handle) {
-    // As createNew holds a new log, for reading: refused while another run writes it.
-    HANDLE file = CreateFileW(toWide(name).c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Another run that writes it, or holds it so, is no passing hold: it keeps the file.
+    if (inUse(name)) return false;
+    // As createNew holds a new log, for reading. A scanner that has it open without sharing its
+    // removal holds it for a moment, and is waited for as the save waits.
+    std::wstring wide = toWide(name);
+    HANDLE file = INVALID_HANDLE_VALUE;
+    retryWhileHeld([&]() -> DWORD {
+        file = CreateFileW(wide.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        return file == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+    });
     if (file == INVALID_HANDLE_VALUE) return false;
     handle = reinterpret_cast<intptr_t>(file);
     return true;

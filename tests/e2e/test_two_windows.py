@@ -261,3 +261,96 @@ def two_saves_a_minute(ctx):
                        after={"config.js": files["config.js"],
                               "bildeliste.txt": files["bildeliste.txt"], **saved},
                        folder=folder))
+
+
+# --- A svar.txt corrected by hand ---------------------------------------------------------------
+
+CORRECTED = "Geografi (rettet)".encode()
+SVAR_OFFER = ("svar.txt i denne mappen holder en annen quiz enn config.js: «Geografi (rettet)» "
+              "(3 spørsmål).\nVil du endre quizen i svar.txt i stedet? (j/n; n går videre til "
+              "quizen i config.js): ").encode()
+SVAR_ASKED = ("svar.txt holder en annen quiz enn config.js: «Geografi (rettet)» (3 spørsmål).\n"
+              "Erstatte svar.txt med svarene til quizen du lagrer? (j/n; n beholder svar.txt og "
+              "legger svarene i en svar-lagret-fil): ").encode()
+
+
+def corrected(folder):
+    """config.js and its picture list as saved, svar.txt corrected since (a new title)."""
+    opened(folder)
+    folder.write("svar.txt", files_of(CORRECTED, RECORDS)["svar.txt"])
+
+
+@case("two-windows/a-hand-corrected-svar.txt-is-offered-first", linux_only=True)
+def corrected_offered(ctx):
+    """A plain start beside a svar.txt of another quiz names it and offers it first: j opens it,
+    and its save is the corrected quiz."""
+    with Folder() as folder:
+        corrected(folder)
+        term = Terminal(ctx, folder.path)
+        term.wait_for_text(SVAR_OFFER)
+        term.type(b"j\n")
+        term.wait_for_text(MENU)
+        term.type(b"lagre\n\n")
+        result = term.end()
+        if not result.stdout.startswith(SVAR_OFFER):
+            raise Failure(f"the offer of svar.txt does not come first:\n{result.stdout[:400]!r}")
+        if SVAR_ASKED in result.stdout:
+            raise Failure("the save of svar.txt's own quiz asks about svar.txt")
+        expect(compare(result, None, 0, None, None, files_of(CORRECTED, RECORDS), folder))
+
+
+@case("two-windows/a-hand-corrected-svar.txt-is-not-replaced-unasked", linux_only=True)
+def corrected_asked(ctx):
+    """n to the offer of svar.txt, j to config.js's, and lagre: the save names svar.txt's quiz
+    and asks. n keeps svar.txt and puts the saved quiz's answers in svar-lagret-…; j replaces
+    it."""
+    for answer in (b"n", b"j"):
+        with Folder() as folder:
+            corrected(folder)
+            term = Terminal(ctx, folder.path)
+            term.wait_for_text(SVAR_OFFER)
+            term.type(b"n\n")
+            term.wait_for_text(log.config_offered(TITLE, 3))
+            term.type(b"j\n")
+            term.wait_for_text(MENU)
+            term.type(b"lagre\n")
+            term.wait_for_text(SVAR_ASKED)
+            term.type(answer + b"\n\n")
+            result = term.end()
+            files = files_of(TITLE, RECORDS)
+            if answer == b"j":
+                expect(compare(result, None, 0, None, None, files, folder), "j:")
+                continue
+            kept = [n for n in os.listdir(folder.path) if n.startswith("svar-lagret-")]
+            name = kept[0] if len(kept) == 1 else "(one svar-lagret-… expected)"
+            line = (f"svar.txt er som før, og svarene til quizen som ble lagret, ligger i "
+                    f"{name}.\n").encode()
+            if line not in result.stdout:
+                raise Failure(f"n: the screen does not say where the answers are:\n"
+                              + result.stdout.decode()[-600:])
+            expect(compare(result, None, 0, None, None,
+                           {**files, "svar.txt": files_of(CORRECTED, RECORDS)["svar.txt"],
+                            name: files["svar.txt"]}, folder), "n:")
+
+
+@case("two-windows/svar.txt-with-a-question-of-an-unknown-kind-is-the-same-quiz",
+      linux_only=True)
+def unknown_kind_is_same(ctx):
+    """svar.txt that holds one more question of an unknown kind than config.js (which leaves
+    such questions out) is the same quiz: nothing is offered or asked about it, and the save
+    replaces it."""
+    with Folder() as folder:
+        opened(folder)
+        answers = files_of(TITLE, RECORDS)["svar.txt"]
+        assert answers.endswith(b"n\r\n")
+        folder.write("svar.txt", answers[:-3] + b"j\r\nx\r\nn\r\n")
+        term = Terminal(ctx, folder.path)
+        term.wait_for_text(log.config_offered(TITLE, 3))
+        term.type(b"j\n")
+        term.wait_for_text(MENU)
+        term.type(b"lagre\n\n")
+        result = term.end()
+        if not result.stdout.startswith(log.config_offered(TITLE, 3)) or \
+                SVAR_ASKED[:20] in result.stdout:
+            raise Failure(f"svar.txt was named:\n{result.stdout[:400]!r}")
+        expect(compare(result, None, 0, None, None, files_of(TITLE, RECORDS), folder))

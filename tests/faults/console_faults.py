@@ -152,7 +152,10 @@ def promise_problems(folder, new, may_stay=(), gap=None):
 
 def failed_problems(folder, new, owner, kind, name, code, retry, status, screen, stderr):
     """The promise, and what a failure of this operation must leave."""
-    word = faults.ERROR_WORD[kind] if owner in ALL else None  # the log's own steps lose nothing
+    # The log's own steps lose nothing; nor does a look at what config.js and svar.txt hold
+    # before they are replaced (a svar.txt of another quiz is asked about): one that fails
+    # tells nothing, and the save goes on.
+    word = faults.ERROR_WORD[kind] if owner in ALL and kind != "read" else None
     # A file whose removal failed is still there.
     problems, quiz_new, logs = promise_problems(folder, new, [name] if kind == "remove" else [])
     svar_new = faults.read(folder, "svar.txt") == new["svar.txt"]

@@ -151,6 +151,9 @@ static const char* openKind(int flags) {
     if (flags & O_DIRECTORY) return "open-folder";
     if (flags & O_CREAT) return "create";
     if (flags & O_TRUNC) return "open-in-place";  // the file itself, cut to zero to be written
+    // A look at what a file holds (config.js and svar.txt, before a save replaces them): no
+    // part of the replacement.
+    if ((flags & O_ACCMODE) == O_RDONLY) return "read";
     return "open";
 }
 

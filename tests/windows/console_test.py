@@ -1380,6 +1380,106 @@ def session_read_only_answers_twice_in_a_minute(window, folder):
                    "svar.txt": b"j\r\ngammel\r\n", SAVED_LOG: want["svar-lagret-2026-01-02-0304.txt"]}
 
 
+# A window's lagre fails (another program holds bildeliste.txt) and waits at the second try;
+# another window opens the quiz, changes it and saves. The first window's j then names that save
+# and asks: n keeps the other window's quiz.
+def session_second_try_after_another_window(window, folder):
+    answer_all(window, [(MENU, "tittel"), ("Hva skal quizen hete?:", "Første")])
+    wait_for(window, MENU, STEP_TIMEOUT)
+    hold = holder(folder, "hold", "bildeliste.txt", "none", "stdin")
+    try:
+        if hold.first != "held":
+            raise Failure(f"hold_file.exe printed {hold.first!r}")
+        type_line(window, "lagre")
+        wait_for(window, "Prøv igjen? (j/n):", STEP_TIMEOUT)
+    finally:
+        let_go(hold)
+    other = start_again(window, folder, " config.js", MENU)
+    answer_all(other, [(MENU, "tittel"), ("Hva skal quizen hete?:", "Andre"), (MENU, "lagre")])
+    waits_for_enter(other)
+    press_enter(other)
+    wait_for(other, "[exit 0]", STEP_TIMEOUT)
+    type_line(window, "j")
+    shown = wait_for(window, "Lagre denne quizen i config.js likevel? (j/n):", STEP_TIMEOUT)
+    if "config.js er endret siden quizen ble åpnet." not in error_lines(shown):
+        raise Failure(f"the first window does not name the other one's save:\n{shown}")
+    answer_all(window, [("Lagre denne quizen i config.js likevel? (j/n):", "n"),
+                        (MENU, "avslutt"),
+                        ("Endringene er ikke lagret. Avslutte likevel? (j/n):", "j")])
+    shown = wait_for(window, "[exit 0]", STEP_TIMEOUT)
+    return shown, quiz_with_title("Andre")
+
+
+# --- One folder by two paths takes one turn -----------------------------------------------------
+
+# A drive letter that names the session's folder, besides its path on Z: (Wine has no shares of
+# its own folders: a drive letter is the second name that it gives one folder).
+DRIVE = "q:"
+
+
+def drive_of(folder):
+    return os.path.join(os.environ["WINEPREFIX"], "dosdevices", DRIVE)
+
+
+def setup_drive(folder):
+    setup_quiz(folder)
+    if os.path.lexists(drive_of(folder)):
+        os.remove(drive_of(folder))
+    os.symlink(folder, drive_of(folder))
+
+
+def in_folder_launch(where):
+    """The program started by cmd in the folder `where` (a Windows path), on config.js."""
+    def launch(runner, program):
+        exe = "Z:" + program.replace("/", "\\")
+        return f"{runner} cmd /c {shlex.quote(f'cd /d {where} && {exe} config.js')}"
+    return launch
+
+
+# Two windows change the quiz, one in the folder by its drive letter, the other by its path on
+# Z:. The first one's lagre waits for a bildeliste.txt that another program holds for a moment,
+# within its turn; the second one's lagre, typed meanwhile, waits for that turn, whatever path
+# names the folder, and then sees the first one's save and asks: n keeps it.
+def session_two_paths_take_one_turn(window, folder):
+    other = window + "-again"
+    try:
+        start(PROGRAM[0], PROGRAM[1], folder, other, in_folder_launch(windows_path(folder)))
+        for each, title in ((window, "Første"), (other, "Andre")):
+            answer_all(each, [(MENU, "tittel"), ("Hva skal quizen hete?:", title)])
+            wait_for(each, MENU, STEP_TIMEOUT)
+        hold = holder(folder, "hold", "bildeliste.txt", "none", "1000")
+        if hold.first != "held":
+            raise Failure(f"hold_file.exe printed {hold.first!r}")
+        type_line(window, "lagre")
+        wait_for(window, WAITING.replace("config.js", "bildeliste.txt"), STEP_TIMEOUT)
+        type_line(other, "lagre")
+        hold.wait(timeout=STEP_TIMEOUT)
+        wait_for(window, WAIT_PROMPT, STEP_TIMEOUT)
+        # Behind a turn that lasted longer than a save waits, the second try comes first.
+        deadline = time.monotonic() + STEP_TIMEOUT
+        while "Lagre denne quizen i config.js likevel? (j/n):" not in screen(other):
+            if last_line(screen(other)) == "Prøv igjen? (j/n):":
+                type_line(other, "j")
+                time.sleep(0.5)
+            if time.monotonic() > deadline:
+                raise Failure(f"the second window did not ask:\n{screen(other)}")
+            time.sleep(0.1)
+        shown_other = wait_for(other, "Lagre denne quizen i config.js likevel? (j/n):",
+                               STEP_TIMEOUT)
+        if "config.js er endret siden quizen ble åpnet." not in error_lines(shown_other):
+            raise Failure(f"the second window does not name the change:\n{shown_other}")
+        type_line(other, "n")
+        answer_all(other, [(MENU, "avslutt"),
+                           ("Endringene er ikke lagret. Avslutte likevel? (j/n):", "j")])
+        press_enter(window)
+        shown = wait_for(window, "[exit 0]", STEP_TIMEOUT)
+        shown += "\n(the other window:)\n" + wait_for(other, "[exit 0]", STEP_TIMEOUT)
+    finally:
+        if os.path.lexists(drive_of(folder)):
+            os.remove(drive_of(folder))
+    return shown, quiz_with_title("Første")
+
+
 SESSIONS = [session_norwegian_letters, session_slip_asked_again, session_ctrl_z, session_ctrl_z_at_start,
             session_ctrl_c_at_start, session_failed_save_waits, session_failed_save_ctrl_z,
             session_failed_save_tried_again, session_ctrl_c_then_enter,
@@ -1393,7 +1493,8 @@ OPENING = [session_before_class, session_before_class_opener_fails]
 HOLDING = [session_enter_while_waiting, session_only_j_or_n_answers,
            session_ctrl_c_while_waiting, session_ctrl_c_while_waiting_for_the_list,
            session_window_closed_while_waiting, session_config_held_at_start,
-           session_config_held_at_lagre, session_log_watched_by_a_scanner]
+           session_config_held_at_lagre, session_log_watched_by_a_scanner,
+           session_two_paths_take_one_turn, session_second_try_after_another_window]
 LAUNCH = {session_output_to_file: to_file, session_output_to_file_no_wait: to_file,
           session_shared_console: through_cmd, session_dropped_file: dropped_launch,
           session_utf16_log_resumed: resumed_launch, session_one_part_changed: changed_launch,
@@ -1401,6 +1502,8 @@ LAUNCH = {session_output_to_file: to_file, session_output_to_file_no_wait: to_fi
           session_config_held_at_lagre: config_launch, session_png_dropped: png_launch,
           session_broken_config_dropped: broken_config_launch,
           session_log_watched_by_a_scanner: config_launch,
+          session_two_paths_take_one_turn: in_folder_launch("Q:\\"),
+          session_second_try_after_another_window: config_launch,
           session_read_only_answers_twice_in_a_minute: minute_launch,
           session_before_class: class_launch, session_before_class_opener_fails: class_launch}
 # What a session needs in its folder before the program starts, besides the old quiz.
@@ -1411,6 +1514,8 @@ SETUP = {session_dropped_file: setup_dropped, session_utf16_log_resumed: setup_r
          session_config_held_at_lagre: setup_quiz, session_ansi_config_offered_then_dropped: setup_ansi_quiz,
          session_png_dropped: setup_png, session_broken_config_dropped: setup_broken_config,
          session_log_watched_by_a_scanner: setup_quiz,
+         session_two_paths_take_one_turn: setup_drive,
+         session_second_try_after_another_window: setup_quiz,
          session_read_only_answers_twice_in_a_minute: setup_minute_logs,
          session_before_class: setup_class, session_before_class_opener_fails: setup_class}
 
