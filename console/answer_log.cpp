@@ -140,17 +140,17 @@ void startLog(AnswerLog& log, const LocalTime& start, std::string_view firstLine
     logAnswer(log, firstLine);
 }
 
-void rewriteLog(AnswerLog& log, std::string_view answers) {
+bool rewriteLog(AnswerLog& log, std::string_view answers) {
     intptr_t handle = -1;
     std::string name;
-    if (!createLog(log.began, handle, name)) return;
+    if (!createLog(log.began, handle, name)) return false;
     files::Code code = files::writeAll(handle, answers);
     if (!code) code = files::syncFile(handle);
     if (code) {
         // The log before it still holds the quiz as it stood before this change.
         notKept(files::failureText("write", name, code));
         files::removeHeld(handle, name);
-        return;
+        return false;
     }
     dropLog(log);
     removeResumed(log);
@@ -158,6 +158,12 @@ void rewriteLog(AnswerLog& log, std::string_view answers) {
     log.name = name;
     log.length = answers.size();
     log.lines = static_cast<size_t>(std::count(answers.begin(), answers.end(), '\n'));
+    return true;
+}
+
+bool rewriteLogGoingOn(AnswerLog& log, std::string_view answers) {
+    log.logging = rewriteLog(log, answers);
+    return log.logging;
 }
 
 void dropLog(AnswerLog& log) {

@@ -84,8 +84,14 @@ void startLog(AnswerLog& log, const LocalTime& start, std::string_view firstLine
 // While a quiz is changed in the editor: a new log, under a new name, holds `answers`, the
 // answers of the quiz as it now stands, whole and on the disk; only then does the log before it
 // go (and the log that this run resumed). If the new log cannot be written, one line says so and
-// the log before it stays.
-void rewriteLog(AnswerLog& log, std::string_view answers);
+// the log before it stays. Returns whether the new log was written.
+bool rewriteLog(AnswerLog& log, std::string_view answers);
+
+// As rewriteLog, and every line read from then on is logged after `answers`: a question that the
+// editor adds at the quiz's end is in the log line by line as it is typed (`answers` are those
+// before it, dialogue/quiz_answers.h), and a closed window or a kill loses none of it. Returns
+// whether the lines are logged.
+bool rewriteLogGoingOn(AnswerLog& log, std::string_view answers);
 
 // Closes and removes the log: the changes that it holds are given up.
 void dropLog(AnswerLog& log);

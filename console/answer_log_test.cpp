@@ -49,6 +49,25 @@ TEST(AnswerLog, NamesAndTheirForm) {
     }
 }
 
+// The log of a saved quiz keeps the time stamp of its unfinished name and is numbered among the
+// saved ones alone, from its own first free try: the unfinished log's number is not carried.
+TEST(AnswerLog, SavedQuizNamesAreNumberedAmongThemselves) {
+    const struct {
+        const char* unfinished;
+        unsigned n;
+        const char* saved;
+    } cases[] = {
+        {"svar-uferdig-2026-12-15-1432.txt", 0, "svar-lagret-2026-12-15-1432.txt"},
+        {"svar-uferdig-2026-12-15-1432.txt", 1, "svar-lagret-2026-12-15-1432-2.txt"},
+        {"svar-uferdig-2026-12-15-1432-3.txt", 0, "svar-lagret-2026-12-15-1432.txt"},
+        {"svar-uferdig-2026-12-15-1432-3.txt", 9, "svar-lagret-2026-12-15-1432-10.txt"},
+        {"SVAR-UFERDIG-2026-12-15-1432-2.TXT", 0, "svar-lagret-2026-12-15-1432.txt"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(savedQuizLogName(c.unfinished, c.n), c.saved) << c.unfinished << " " << c.n;
+    }
+}
+
 // The newest is the one written last, whatever its name says; a tie goes to the greater name,
 // files of other forms are never named, and neither is a log that another run still writes.
 TEST(AnswerLog, UnfinishedNewestFirst) {

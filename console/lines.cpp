@@ -248,6 +248,20 @@ void handOut(LineReader& in, std::string_view line) {
     if (in.log != nullptr && !in.loggedLater) logAnswer(*in.log, line);
 }
 
+// Drops what the reader holds of the line too long to be read, up to its line feed. Returns
+// whether that has come: the line is gone, and what follows it is the next line.
+bool dropRestOfLongLine(LineReader& in) {
+    const char* from = in.buffer.get() + in.begin;
+    const void* feed = std::memchr(from, '\n', in.end - in.begin);
+    if (feed == nullptr) {
+        in.begin = in.end;
+        return false;
+    }
+    in.begin += static_cast<size_t>(static_cast<const char*>(feed) - from) + 1;
+    in.droppingLongLine = false;
+    return true;
+}
+
 }  // namespace
 
 bool readLineUnlogged(LineReader& in, std::string_view& line) {
@@ -285,6 +299,7 @@ void dropTypedAhead(LineReader& in) {
 
 bool readLine(LineReader& in, std::string_view& line) {
     while (in.endedBy == InputEnd::none) {
+        if (in.droppingLongLine && dropRestOfLongLine(in)) in.atLongLine(in);
         std::string_view pending(in.buffer.get() + in.begin, in.end - in.begin);
         // While the form is undecided, the bytes are the start of a mark, which holds no line
         // feed: no line is cut from them before they are settled.
@@ -301,7 +316,13 @@ bool readLine(LineReader& in, std::string_view& line) {
                 handOut(in, line);
                 return true;
             case Cut::overLimit:
-                in.endedBy = InputEnd::lineTooLong;
+                if (in.atLongLine == nullptr || in.fromFile) {
+                    in.endedBy = InputEnd::lineTooLong;
+                    break;
+                }
+                // All that the reader holds is the start of that line.
+                in.begin = in.end;
+                in.droppingLongLine = true;
                 break;
             case Cut::nothingLeft:
                 if (!leaveAnswerFile(in)) in.endedBy = InputEnd::endOfInput;

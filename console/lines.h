@@ -130,6 +130,11 @@ struct LineReader {
     size_t fileLine = 0;        // how many lines have been handed out from it
     // Called when the file has ended and the console takes over.
     void (*atConsole)(LineReader& in) = nullptr;
+    // Called, where set, after a line typed at the console that is too long to be read: the line
+    // is dropped up to its line feed, and the next one is read. Unset, such a line ends the input
+    // (InputEnd::lineTooLong), as it does in every line of a file.
+    void (*atLongLine)(LineReader& in) = nullptr;
+    bool droppingLongLine = false;  // the rest of such a line has not come yet
     // Where the dialogue notes the lines of the file that did not fit where they were read, for
     // a person at a console; null where nobody reads them.
     std::vector<std::string>* notes = nullptr;

@@ -73,6 +73,51 @@ TEST(LineReader, LongestLinesFitAndOneByteMoreStopsTheReader) {
     }
 }
 
+// Where the reader is told of lines too long (the editor's menu), such a line is dropped to its
+// line feed, however long, and the reader goes on with the next one; each is told once, after
+// its line feed has come. A file's long line still ends the reader.
+TEST(LineReader, LongLinesAreDroppedWhereTold) {
+    const std::string over(lineLimit, 'x');
+    struct Case {
+        std::string input;
+        Lines lines;
+        size_t told;
+    } cases[] = {
+        {over + "\nnext\n", {"next"}, 1},
+        {"a\n" + over + over + over + "\r\nb\n" + over + "y\n\n", {"a", "b", ""}, 2},
+        {"a\n" + over.substr(1) + "\r\nb", {"a", "b"}, 1},  // the limit counts CR LF
+        {over + "\n" + std::string(lineLimit - 1, 'y') + "\n",
+         {std::string(lineLimit - 1, 'y')},
+         1},
+        {"a\n" + over, {"a"}, 0},  // the input ended first: its end is what is told
+    };
+    static size_t told;
+    for (const Case& c : cases) {
+        for (size_t chunk : {size_t{1}, size_t{4096}, size_t{100000}}) {
+            useMemoryInput(c.input, chunk);
+            LineReader in;
+            in.atLongLine = [](LineReader&) { ++told; };
+            told = 0;
+            Lines lines;
+            std::string_view line;
+            while (readLine(in, line))
+                lines.emplace_back(line);
+            EXPECT_EQ(lines, c.lines) << "chunk " << chunk;
+            EXPECT_EQ(told, c.told) << "chunk " << chunk;
+            EXPECT_EQ(in.endedBy, InputEnd::endOfInput);
+            EXPECT_FALSE(memoryInputReadAfterEnd());
+        }
+    }
+    LineReader file;
+    file.fromFile = true;
+    std::string bytes = over + "\nnext\n";
+    file.fileBytes = bytes;
+    file.atLongLine = [](LineReader&) { ADD_FAILURE() << "a file's line was dropped"; };
+    std::string_view line;
+    EXPECT_FALSE(readLine(file, line));
+    EXPECT_EQ(file.endedBy, InputEnd::lineTooLong);
+}
+
 TEST(LineReader, StopsForGoodWithoutReadingAgain) {
     useMemoryInput("only\n", 100);
     LineReader in;

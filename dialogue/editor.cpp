@@ -1,6 +1,7 @@
 #include "dialogue/editor.h"
 
 #include <algorithm>
+#include <string>
 
 #include "console/output.h"
 #include "console/streams.h"
@@ -39,9 +40,21 @@ size_t linesLeft(const LineReader& in) {
 
 enum class Asked { done, cancelled, ended };
 
+// The question being typed when the input ended, once its kind was given: its number, and
+// whether its lines are in the log.
+struct HalfTyped {
+    size_t number = 0;  // 0: none
+    bool logged = false;
+};
+
 // A question typed anew with the dialogue's own steps, from its kind on. Here only s, m and t
-// make a question; an empty kind answer goes back to the menu with nothing changed.
-Asked askNewQuestion(LineReader& in, size_t number, quizSpm& q) {
+// make a question; an empty kind answer goes back to the menu with nothing changed. A question
+// added at the quiz's end is logged line by line from its kind on, after the answers of the quiz
+// before it, so that a closed window or a kill loses none of it: given back, the log goes on in
+// that question. The dialogue adds questions only at the end, so one typed in another place is
+// in the log once it is finished. `half` tells what the input's end left.
+Asked askNewQuestion(LineReader& in, AnswerLog& log, const EditedQuiz& quiz, size_t number,
+                     quizSpm& q, HalfTyped& half) {
     blank();
     put("Spørsmål ");
     putNumber(static_cast<int64_t>(number));
@@ -59,12 +72,25 @@ Asked askNewQuestion(LineReader& in, size_t number, quizSpm& q) {
     }
     q = quizSpm{};
     q.qType = keepText(answer);
-    return askQuestion(in, q) ? Asked::done : Asked::ended;
+    half.number = number;
+    if (number == quiz.questions.size() + 1) {
+        std::string answers = answersGoingOn(quiz.title, quiz.questions);
+        appendAnswerLine(answers, q.qType);
+        if (rewriteLogGoingOn(log, answers)) in.log = &log;
+    }
+    bool finished = askQuestion(in, q);
+    // A write that failed on the way has given the log up (logAnswer).
+    half.logged = in.log != nullptr && log.logging;
+    in.log = nullptr;
+    if (!finished) return Asked::ended;
+    completeLog(log);  // the whole quiz follows it at once (logChange)
+    return Asked::done;
 }
 
 // From the first finished change on, the log holds the answers of the quiz as it stands.
 void logChange(AnswerLog& log, EditedQuiz& quiz) {
     quiz.changed = true;
+    ++quiz.changes;
     rewriteLog(log, quizAnswers(quiz.title, quiz.questions));
 }
 
@@ -100,8 +126,10 @@ bool askPartNumber(LineReader& in, size_t count, size_t& chosen) {
 
 // Question `at` shown with its parts numbered, and changed one part at a time until Enter: after
 // each part that changed it, the log holds the quiz as it then stands. Its kind asks the whole
-// question anew, as does a question of an unknown kind, which has no other part.
-Asked changeQuestion(LineReader& in, AnswerLog& log, EditedQuiz& quiz, size_t at) {
+// question anew, as does a question of an unknown kind, which has no other part. `half` tells
+// what the input's end left: a part, or the question typed anew, is in no log until finished.
+Asked changeQuestion(LineReader& in, AnswerLog& log, EditedQuiz& quiz, size_t at,
+                     HalfTyped& half) {
     for (;;) {
         quizSpm& q = quiz.questions[at - 1];
         std::vector<Part> parts = partsOf(q);
@@ -115,10 +143,11 @@ Asked changeQuestion(LineReader& in, AnswerLog& log, EditedQuiz& quiz, size_t at
         }
         quizSpm changed = q;
         if (parts[chosen - 1] == Part::kind) {
-            Asked asked = askNewQuestion(in, at, changed);
+            Asked asked = askNewQuestion(in, log, quiz, at, changed, half);
             if (asked == Asked::ended) return Asked::ended;
             if (asked == Asked::cancelled && parts.size() == 1) return Asked::cancelled;
         } else if (!askPart(in, changed, parts[chosen - 1])) {
+            half.number = at;
             return Asked::ended;
         }
         if (answersOf(changed) != answersOf(q)) {
@@ -138,18 +167,71 @@ void putInStore(const EditedQuiz& quiz) {
         qStore.push_back(q);
 }
 
-// The end of the input at the menu (Ctrl+D, Ctrl+Z Enter, a closed window): nothing is saved.
-RunEnd inputEndedAtMenu(AnswerLog& log, const EditedQuiz& quiz, ShowError showError) {
+// The end of the input at the menu or in a question (Ctrl+D, Ctrl+Z Enter, Ctrl+C at a Windows
+// console): nothing is saved.
+RunEnd inputEndedAtMenu(AnswerLog& log, const EditedQuiz& quiz, ShowError showError,
+                        HalfTyped half = {}) {
     blank();
-    if (!quiz.changed) {
+    if (!quiz.changed && half.number == 0) {
         say("Ingenting er lagret.");
         return {0};
     }
-    // Changes that were not saved end the run as a dialogue cut off does: with the error line,
-    // and where their answers are.
-    showError("Inndata tok slutt før endringene var lagret. Ingenting er lagret.");
-    endLogUnfinished(log);
+    // Changes that were not saved, and a question cut off, end the run as a dialogue cut off
+    // does: with the error line, and where what was typed is, or that it is nowhere.
+    if (half.number == 0) {
+        showError("Inndata tok slutt før endringene var lagret. Ingenting er lagret.");
+        endLogUnfinished(log);
+        return {1};
+    }
+    std::string number = std::to_string(half.number);
+    showError("Inndata tok slutt før spørsmål " + number + " var ferdig. Ingenting er lagret.");
+    if (half.logged) {
+        say("Spørsmål " + number + " er ikke ferdig, men det du skrev av det, er tatt vare på.");
+    } else {
+        put("Det du skrev av spørsmål " + number + ", er ikke tatt vare på");
+        say(quiz.changed ? ", men endringene før det er det." : ".");
+    }
+    if (half.logged || quiz.changed) {
+        endLogUnfinished(log);
+    } else {
+        say("Quizen er som før i " + quiz.openedFrom + ".");
+    }
     return {1};
+}
+
+// A line too long to be read, typed or pasted at the menu or in a question: it is dropped, and
+// the prompt waits again.
+void tellLongLine(LineReader&) {
+    std::string place = placeShown();
+    say("Linjen var for lang til å leses, og er ikke brukt.");
+    // The prompt that waits, the last line shown.
+    put(std::string_view(place).substr(place.rfind('\n') + 1));
+}
+
+// The lines of the menu before its prompt. The overview stands when the menu opens, after each
+// change and when the author asks for it (Enter alone); after any other command, what it showed
+// stays on the screen, with the commands under it.
+void showMenu(const EditedQuiz& quiz, bool overview) {
+    blank();
+    if (overview) {
+        put(overviewText(quiz.title, quiz.questions, consoleWidth(), snagsHere(quiz.questions)));
+        blank();
+    }
+    put("Kommandoer: ");
+    say(menuCommands);
+    if (!overview) say("Bare Enter viser oversikten igjen.");
+    put("Hva vil du gjøre?: ");
+}
+
+// After a save, the lines after the quiz's last "n" in the file that it came from: gone from
+// the answers saved, as the notes at the opening said.
+void tellLinesLeftOut(const EditedQuiz& quiz) {
+    if (quiz.linesAfterQuiz == 0) return;
+    putNumber(static_cast<int64_t>(quiz.linesAfterQuiz));
+    put(quiz.linesAfterQuiz == 1 ? " linje" : " linjer");
+    put(" etter quizens siste n i ");
+    put(quiz.openedFrom);
+    say(" er ikke med i svarene som ble lagret.");
 }
 
 // avslutt of a quiz resumed from an unfinished log, which no other file holds: whether its
@@ -177,15 +259,16 @@ RunEnd leaveResumed(LineReader& in, AnswerLog& log, const EditedQuiz& quiz, Show
 }  // namespace
 
 RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError showError) {
+    trackPlaceShown();
+    in.atLongLine = tellLongLine;
+    bool overview = true;
     for (;;) {
-        blank();
-        put(overviewText(quiz.title, quiz.questions, consoleWidth(), snagsHere(quiz.questions)));
-        blank();
-        put("Kommandoer: ");
-        say(menuCommands);
-        put("Hva vil du gjøre?: ");
+        showMenu(quiz, overview);
+        size_t changesBefore = quiz.changes;
         std::string_view line;
         if (!readLine(in, line)) return inputEndedAtMenu(log, quiz, showError);
+        overview = line.empty();
+        if (overview) continue;
         MenuCommand command = readMenuCommand(line, quiz.questions.size());
         blank();
         switch (command.kind) {
@@ -199,16 +282,19 @@ RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError show
             case MenuCommand::showAnswers:
                 put(answerLinesText(quiz.questions[command.first - 1], command.first));
                 break;
-            case MenuCommand::change:
-                if (changeQuestion(in, log, quiz, command.first) == Asked::ended) {
-                    return inputEndedAtMenu(log, quiz, showError);
+            case MenuCommand::change: {
+                HalfTyped half;
+                if (changeQuestion(in, log, quiz, command.first, half) == Asked::ended) {
+                    return inputEndedAtMenu(log, quiz, showError, half);
                 }
                 break;
+            }
             case MenuCommand::add: {
                 size_t at = command.first == 0 ? quiz.questions.size() + 1 : command.first;
                 quizSpm q;
-                Asked asked = askNewQuestion(in, at, q);
-                if (asked == Asked::ended) return inputEndedAtMenu(log, quiz, showError);
+                HalfTyped half;
+                Asked asked = askNewQuestion(in, log, quiz, at, q, half);
+                if (asked == Asked::ended) return inputEndedAtMenu(log, quiz, showError, half);
                 if (asked == Asked::cancelled) break;
                 quiz.questions.insert(quiz.questions.begin() + static_cast<long>(at - 1), q);
                 logChange(log, quiz);
@@ -257,6 +343,7 @@ RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError show
                     return {1};
                 }
                 if (saved == SaveEnd::declined) break;
+                tellLinesLeftOut(quiz);
                 sayFarewell(in);
                 return {0};
             }
@@ -280,11 +367,11 @@ RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError show
                 return {0};
             }
             case MenuCommand::unknown:
-                put("Det forstod jeg ikke. Skriv en av disse: ");
-                say(menuCommands);
-                say("(N og M er nummeret på et spørsmål i lista.)");
+                say("Det forstod jeg ikke. Skriv en av kommandoene under (N og M er nummeret på "
+                    "et spørsmål i lista).");
                 break;
         }
+        overview = quiz.changes != changesBefore;
     }
 }
 
@@ -305,6 +392,7 @@ std::optional<RunEnd> openWholeQuiz(LineReader& in, const RunStart& start, ShowE
         quiz.questions.push_back(q);
     bool resumed = isUnfinishedLogName(start.answerFile, files::namesIgnoreCase);
     quiz.foundElsewhere = !resumed;
+    quiz.openedFrom = start.answerFile;
     if (start.configRead) {
         // The bytes that the quiz was read from, however long ago: a save made since by
         // another run is then seen as one.
@@ -322,10 +410,10 @@ std::optional<RunEnd> openWholeQuiz(LineReader& in, const RunStart& start, ShowE
         put(start.answerFile);
         say(": lagrer du, blir den erstattet.");
     }
-    size_t left = linesLeft(file);
-    if (!notes.empty() || left > 0) {
+    quiz.linesAfterQuiz = linesLeft(file);
+    if (!notes.empty() || quiz.linesAfterQuiz > 0) {
         blank();
-        showNotes(notes, left, start.answerFile);
+        showNotes(notes, quiz.linesAfterQuiz, start.answerFile);
     }
 
     AnswerLog log;

@@ -20,6 +20,7 @@ struct EditedQuiz {
     Text title;
     std::vector<quizSpm> questions;
     bool changed = false;  // since it was opened or saved
+    size_t changes = 0;    // how many were made, each one logged
     // Another file holds the quiz as it was opened (config.js, svar.txt): a log of changes that
     // the author leaves unsaved may go. A quiz resumed from an unfinished log is found nowhere
     // else, and its log stays.
@@ -27,6 +28,10 @@ struct EditedQuiz {
     // config.js as the quiz was opened beside it (or from it: the bytes that it was read from),
     // so that a save can tell that another program, or another run, has changed it since.
     ConfigSeen config;
+    // The file that it was opened from, in its folder, and how many lines that file held after
+    // the quiz's last "n": no question reads them, and the answers saved leave them out.
+    std::string openedFrom;
+    size_t linesAfterQuiz = 0;
 };
 
 // Replays the answers in `start` unseen. If they make a whole quiz, shows what in them did not fit

@@ -64,3 +64,14 @@ void appendQuestionAnswers(std::string& out, const quizSpm& q) {
             break;
     }
 }
+
+std::string answersGoingOn(Text title, const std::vector<quizSpm>& questions) {
+    std::string out;
+    appendAnswerLine(out, "j");
+    appendAnswerLine(out, title);
+    for (const quizSpm& q : questions) {
+        appendQuestionAnswers(out, q);
+        appendAnswerLine(out, "j");
+    }
+    return out;
+}

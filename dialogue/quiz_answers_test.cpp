@@ -58,6 +58,24 @@ TEST(QuizAnswers, TheLinesOfEachKind) {
     EXPECT_EQ(lines(quizAnswers(keepText("T"), unknown)), "j|T|x\r|n|");
 }
 
+// The answers before one more question, that question's answers and an "n" are the answers of
+// the quiz with that question at its end, with questions before it and without.
+TEST(QuizAnswers, GoingOnBeforeOneMoreQuestion) {
+    QuizRead quiz = readQuiz(quizFile);
+    ASSERT_EQ(quiz.error, "");
+    std::vector<quizSpm> before(quiz.questions.begin(), quiz.questions.end());
+    quizSpm last = before.back();
+    before.pop_back();
+    std::string added;
+    appendQuestionAnswers(added, last);
+    std::vector<quizSpm> all = before;
+    all.push_back(last);
+    EXPECT_EQ(answersGoingOn(quiz.title, before) + added + "n\r\n", quizAnswers(quiz.title, all));
+    EXPECT_EQ(lines(answersGoingOn(keepText("T"), {})), "j|T|");
+    EXPECT_EQ(answersGoingOn(keepText("T"), {}) + added + "n\r\n",
+              quizAnswers(keepText("T"), std::vector<quizSpm>{last}));
+}
+
 // The answers, given to the dialogue, make the same config.js again, and the picture list of
 // its questions.
 TEST(QuizAnswers, ReplayToTheSameFiles) {

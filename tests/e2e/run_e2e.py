@@ -29,6 +29,7 @@ import test_system  # noqa: E402,F401
 import test_answer_log  # noqa: E402,F401
 import test_quiz_files  # noqa: E402,F401
 import test_editor  # noqa: E402,F401
+import test_menu_screens  # noqa: E402,F401
 import test_not_a_quiz  # noqa: E402,F401
 import test_two_windows  # noqa: E402,F401
 import test_encodings  # noqa: E402,F401

@@ -117,7 +117,11 @@ def unknown_kinds(ctx):
         for shown in ["  8! ukjent", "  9! ukjent"]:
             if shown.encode() not in result.stdout:
                 raise Failure(f"{shown!r} is not in the overview:\n{result.stdout.decode()}")
-        want = MENU + b"\n" + the_list(SNAG_LINES + UNKNOWN_LINES) + log.saved(folder.path)
+        # The Enter after the quiz's last "n" in the file is a line that the answers saved
+        # leave out, and the save says so.
+        want = (MENU + b"\n" + the_list(SNAG_LINES + UNKNOWN_LINES) + log.SAVED
+                + "1 linje etter quizens siste n i svar.txt er ikke med i svarene som ble "
+                  "lagret.\n".encode() + log.before_farewell(folder.path))
         if not result.stdout.endswith(want + ref.FAREWELL):
             raise Failure(f"the screen does not end with the list and the save:\n"
                           f"{result.stdout[-2000:].decode(errors='replace')}")

@@ -131,29 +131,46 @@ def leave(ctx):
             expect(compare(result, None, 0, None, before, None, folder), str(typed))
 
 
+def going_on(title, records) -> bytes:
+    """The answers of a quiz up to the "j" that asks for one more question at its end."""
+    answers = ref.answers_of(title, records)
+    assert answers.endswith(b"n\r\n")
+    return answers[:-3] + b"j\r\n"
+
+
 @case("editor/kill-during-a-change", linux_only=True)
 def killed(ctx):
-    """A kill while a new question is typed loses that question only: the log holds the quiz as
-    it stood after the last finished change, and opens it again."""
-    with Folder() as folder:
-        opened(folder)
-        term = Terminal(ctx, folder.path, ["config.js"])
-        term.type(lines("slett 1", "j", "ny", "t", "Halvt"))
-        term.wait_for_text("Skriv inn alle svaralternativene som skal gi rett svar".encode())
-        term.kill()
-        names = log.unfinished_in(folder.path)
-        if len(names) != 1:
-            raise Failure(f"one unfinished log expected: {os.listdir(folder.path)}")
-        want = ref.answers_of(TITLE, RECORDS[1:])
-        got = open(folder.join(names[0]), "rb").read()
-        if got != want:
-            raise Failure(f"the log holds {got!r}, expected {want!r}")
-        # Given back, it opens the same quiz, which saves as it stood.
-        term = Terminal(ctx, folder.path, [names[0]])
-        term.type(lines("lagre", ""))
-        expect(compare(term.end(), None, 0, None, None, files_of(TITLE, RECORDS[1:]), folder))
-        if log.unfinished_in(folder.path):
-            raise Failure(f"the log stayed after the save: {os.listdir(folder.path)}")
+    """A kill while a question is typed: a question added at the end (ny) is in the log line by
+    line, after the quiz as it stood, and given back the log goes on in that question; one typed
+    in another place (endre N) is lost, and the log holds the quiz as it stood after the last
+    finished change, which it opens again."""
+    half = ["t", "Halvt"]
+    rest = NEW_TEXT[2:]  # what the question still needs after its text
+    for command, logged, typed_after, records in (
+            ("ny", going_on(TITLE, RECORDS[1:]) + log.log_of(x.encode() for x in half),
+             [*rest, "n", ""], RECORDS[1:] + records_of(half + rest)),
+            ("endre 1\n6", ref.answers_of(TITLE, RECORDS[1:]), ["lagre", ""], RECORDS[1:])):
+        with Folder() as folder:
+            opened(folder)
+            term = Terminal(ctx, folder.path, ["config.js"])
+            term.type(lines("slett 1", "j", command, *half))
+            term.wait_for_text("Skriv inn alle svaralternativene som skal gi rett svar".encode())
+            term.kill()
+            names = log.unfinished_in(folder.path)
+            if len(names) != 1:
+                raise Failure(f"{command}: one unfinished log expected: {os.listdir(folder.path)}")
+            got = open(folder.join(names[0]), "rb").read()
+            if got != logged:
+                raise Failure(f"{command}: the log holds {got!r}, expected {logged!r}")
+            # Given back, it opens the quiz (ny: goes on in the question), which saves as typed.
+            term = Terminal(ctx, folder.path, [names[0]])
+            if command == "ny":
+                term.wait_for_text("Skriv inn alle svaralternativene som skal gi rett svar".encode())
+            term.type(lines(*typed_after))
+            expect(compare(term.end(), None, 0, None, None, files_of(TITLE, records), folder),
+                   command)
+            if log.unfinished_in(folder.path):
+                raise Failure(f"{command}: the log stayed after the save: {os.listdir(folder.path)}")
 
 
 @case("editor/a-shifted-answer-file-opens-with-notes", linux_only=True)

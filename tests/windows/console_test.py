@@ -1289,6 +1289,67 @@ def session_ansi_config_offered_then_dropped(window, folder):
     return shown, {**QUIZ_FILES, "andre": "folder"}
 
 
+# A quiz opened in the menu (`quizkonfig config.js`), and the input ended in the middle of a
+# question by Ctrl+C, or Ctrl+Z and Enter: the screen names the question and what holds what was
+# typed, the window waits for Enter, status 1, and config.js stays as it was.
+QUIZ_ANSWERS = ["j", "Blåbær", "s", "Hvor gror blåbær?", "I skogen", "På havet", ".", "r", "f",
+                "5", "Ja", "Nei", "bær.png", "2"]
+
+
+def ended_in_question(window, folder, command, end_input, number, said, logged):
+    # endre N goes to the question's kind, its last part, which types it anew.
+    steps = [(MENU, command)]
+    if command.startswith("endre"):
+        steps.append(("Hvilken del vil du endre? (1-6, Enter når du er ferdig):", "6"))
+    answer_all(window, steps + [(KIND_PROMPT, "t"), ("Skriv inn spørsmålet:", "Halvt"),
+                                ("Skriv ett enkelt punkum på en linje når du er ferdig.", "ja")])
+    # "ja" is read (and, in a question added at the end, logged) before the input ends.
+    if command == "ny":
+        deadline = time.monotonic() + STEP_TIMEOUT
+        while not any(os.path.exists(os.path.join(folder, n)) and open(
+                os.path.join(folder, n), "rb").read().endswith(b"ja\r\n")
+                for n in os.listdir(folder) if UNFINISHED_NAME.fullmatch(n)):
+            if time.monotonic() > deadline:
+                raise Failure(f"no log ends with the line typed: {os.listdir(folder)}")
+            time.sleep(0.1)
+    else:
+        time.sleep(STILL_WAITING)
+    end_input(window)
+    shown = waits_for_enter(window)
+    check_message(shown, f" Inndata tok slutt før spørsmål {number} var ferdig. Ingenting er "
+                  "lagret.")
+    name = unfinished(folder)
+    for line in [said, f"Svarene så langt ligger i {name}."]:
+        if line not in [shown_line.rstrip() for shown_line in shown.splitlines()]:
+            raise Failure(f"the screen lacks the line {line!r}:\n{shown}")
+    press_enter(window)
+    shown = wait_for(window, "[exit 1]", STEP_TIMEOUT)
+    return shown, {"config.js": QUIZ_FILES["config.js"], "bildeliste.txt": OLD_PICTURES,
+                   UNFINISHED: log_of(*logged)}
+
+
+# Ctrl+C in a question added with ny, nothing changed before: the question's lines are in the log,
+# after the quiz's answers.
+def session_ctrl_c_in_a_new_question(window, folder):
+    return ended_in_question(
+        window, folder, "ny", ctrl_c, 2,
+        "Spørsmål 2 er ikke ferdig, men det du skrev av det, er tatt vare på.",
+        [*QUIZ_ANSWERS, "j", "t", "Halvt", "ja"])
+
+
+# Ctrl+Z and Enter while question 1 is typed anew after a change of the title: the question is
+# lost, the log holds the quiz with the new title.
+def session_ctrl_z_in_a_changed_question(window, folder):
+    def end_input(window):
+        ctrl_z(window)
+        tmux("send-keys", "-t", window, "Enter")
+    answer_all(window, [(MENU, "tittel"), ("Hva skal quizen hete?:", "Ny tittel")])
+    return ended_in_question(
+        window, folder, "endre 1", end_input, 1,
+        "Det du skrev av spørsmål 1, er ikke tatt vare på, men endringene før det er det.",
+        ["j", "Ny tittel", *QUIZ_ANSWERS[2:], "n"])
+
+
 # The program and its runner, for the sessions that start it more than once.
 PROGRAM = ["", ""]
 
@@ -1482,6 +1543,7 @@ def session_two_paths_take_one_turn(window, folder):
 
 SESSIONS = [session_norwegian_letters, session_slip_asked_again, session_ctrl_z, session_ctrl_z_at_start,
             session_ctrl_c_at_start, session_failed_save_waits, session_failed_save_ctrl_z,
+            session_ctrl_c_in_a_new_question, session_ctrl_z_in_a_changed_question,
             session_failed_save_tried_again, session_ctrl_c_then_enter,
             session_ctrl_c_at_the_wait_too, session_too_long_line_waits, session_shared_console,
             session_output_to_file, session_output_to_file_no_wait, session_dropped_file,
@@ -1496,6 +1558,8 @@ HOLDING = [session_enter_while_waiting, session_only_j_or_n_answers,
            session_config_held_at_lagre, session_log_watched_by_a_scanner,
            session_two_paths_take_one_turn, session_second_try_after_another_window]
 LAUNCH = {session_output_to_file: to_file, session_output_to_file_no_wait: to_file,
+          session_ctrl_c_in_a_new_question: config_launch,
+          session_ctrl_z_in_a_changed_question: config_launch,
           session_shared_console: through_cmd, session_dropped_file: dropped_launch,
           session_utf16_log_resumed: resumed_launch, session_one_part_changed: changed_launch,
           session_log_in_capitals_resumed: capitals_launch, session_two_files_dropped: two_files_launch,
@@ -1508,6 +1572,7 @@ LAUNCH = {session_output_to_file: to_file, session_output_to_file_no_wait: to_fi
           session_before_class: class_launch, session_before_class_opener_fails: class_launch}
 # What a session needs in its folder before the program starts, besides the old quiz.
 SETUP = {session_dropped_file: setup_dropped, session_utf16_log_resumed: setup_resumed,
+         session_ctrl_c_in_a_new_question: setup_quiz, session_ctrl_z_in_a_changed_question: setup_quiz,
          session_one_part_changed: setup_changed,
          session_read_only_answers: setup_read_only_answers,
          session_log_in_capitals_resumed: setup_capitals, session_config_held_at_start: setup_held_quiz,

@@ -1,0 +1,78 @@
+#include "dialogue/svar_beside.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dialogue/quiz_answers.h"
+#include "output/files_memory.h"
+#include "output/read_quiz.h"
+
+namespace {
+
+const std::string config =
+    "let myTitle = \"Geografi\";\n"
+    "let theQuestions = [];\n"
+    R"(theQuestions.push(new Question("Sverige?", [], "text", ["Stockholm"], [5], "Ja!", "Nei.", ""));)"
+    "\n";
+
+// The answers of config.js's quiz, and of others, as svar.txt would hold them.
+std::string answersOf(const std::string& file) {
+    QuizRead quiz = readQuiz(file);
+    EXPECT_EQ(quiz.error, "");
+    return quizAnswers(quiz.title, quiz.questions);
+}
+
+// svar.txt is another quiz than config.js's only as a quiz: one more question of an unknown
+// kind, which config.js cannot hold, is the same quiz; another title or question is not; a
+// svar.txt that makes no whole quiz is none. Whatever it holds, the quiz in memory (the one
+// being saved) is as it was.
+TEST(SvarBeside, OtherAsAQuiz) {
+    memoryFiles().clear();
+    memoryFiles()["config.js"] = config;
+    std::string same = answersOf(config);
+    size_t titleEnd = config.find('"', config.find('"') + 1);
+    std::string retitled =
+        answersOf(config.substr(0, titleEnd) + " rettet" + config.substr(titleEnd));
+    ASSERT_EQ(same.substr(same.size() - 3), "n\r\n");
+    std::string withUnknown = same.substr(0, same.size() - 3) + "j\r\nx\r\nn\r\n";
+    const struct {
+        const char* what;
+        std::string svar;
+        bool other;
+    } cases[] = {
+        {"the same answers", same, false},
+        {"one more question of an unknown kind", withUnknown, false},
+        {"another title", retitled, true},
+        {"the start of a quiz", same.substr(0, same.size() / 2), false},
+        {"no answers at all", "", false},
+    };
+    quizTitle = keepText("Quiz being saved");
+    qStore.clear();
+    qStore.push_back({.qType = keepText("t"), .theQ = keepText("Kept?")});
+    std::optional<std::string> inConfig = configAnswers();
+    ASSERT_TRUE(inConfig);
+    for (const auto& c : cases) {
+        memoryFiles()["svar.txt"] = c.svar;
+        std::optional<OtherQuiz> other = otherQuizInSvar(inConfig);
+        EXPECT_EQ(other.has_value(), c.other) << c.what;
+        if (other) {
+            EXPECT_EQ(namedQuiz(*other), "«Geografi rettet» (1 spørsmål)") << c.what;
+        }
+        EXPECT_EQ(quizTitle, "Quiz being saved") << c.what;
+        ASSERT_EQ(qStore.size(), 1u) << c.what;
+        EXPECT_EQ(qStore[0].theQ, "Kept?") << c.what;
+    }
+    // Beside no config.js, a whole quiz in svar.txt is another quiz; no svar.txt is none.
+    memoryFiles().erase("config.js");
+    memoryFiles()["svar.txt"] = same;
+    EXPECT_FALSE(configAnswers());
+    EXPECT_TRUE(otherQuizInSvar(configAnswers()));
+    memoryFiles().erase("svar.txt");
+    EXPECT_FALSE(otherQuizInSvar(configAnswers()));
+    memoryFiles().clear();
+    resetQuiz();
+}
+
+}  // namespace
