@@ -42,7 +42,7 @@ TEST(QuizPage, MarksAndReasonsInTheMenu) {
          .alts = keepList(List<Text>({Text("nei")}))},
     };
     std::vector<Snag> snags = checkQuiz(quiz, {});
-    std::string overview = overviewText(keepText("T"), quiz, 80, snags);
+    std::string overview = overviewText(keepText("T"), quiz, 80, {}, snags);
     EXPECT_NE(overview.find("\n  1! tekstsvar   Ja?"), std::string::npos) << overview;
     EXPECT_NE(overview.find("\n  2  tekstsvar   Nei?"), std::string::npos) << overview;
     EXPECT_NE(overview.find("Spørsmål merket med ! har noe elevene vil snuble i: vis N sier hva."),

@@ -210,11 +210,13 @@ void tellLongLine(LineReader&) {
 
 // The lines of the menu before its prompt. The overview stands when the menu opens, after each
 // change and when the author asks for it (Enter alone); after any other command, what it showed
-// stays on the screen, with the commands under it.
-void showMenu(const EditedQuiz& quiz, bool overview) {
+// stays on the screen, with the commands under it. `renumbered`: what the change did to the
+// numbers, which the overview marks.
+void showMenu(const EditedQuiz& quiz, bool overview, const Renumbered& renumbered) {
     blank();
     if (overview) {
-        put(overviewText(quiz.title, quiz.questions, consoleWidth(), snagsHere(quiz.questions)));
+        put(overviewText(quiz.title, quiz.questions, consoleWidth(), renumbered,
+                         snagsHere(quiz.questions)));
         blank();
     }
     put("Kommandoer: ");
@@ -262,8 +264,11 @@ RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError show
     trackPlaceShown();
     in.atLongLine = tellLongLine;
     bool overview = true;
+    // What the last command did to the numbers, shown in the overview after it only.
+    Renumbered renumbered;
     for (;;) {
-        showMenu(quiz, overview);
+        showMenu(quiz, overview, renumbered);
+        renumbered = {};
         size_t changesBefore = quiz.changes;
         std::string_view line;
         if (!readLine(in, line)) return inputEndedAtMenu(log, quiz, showError);
@@ -298,6 +303,7 @@ RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError show
                 if (asked == Asked::cancelled) break;
                 quiz.questions.insert(quiz.questions.begin() + static_cast<long>(at - 1), q);
                 logChange(log, quiz);
+                renumbered = {Renumbered::added, at};
                 break;
             }
             case MenuCommand::remove: {
@@ -310,7 +316,9 @@ RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError show
                 YesNo sure = askYesNo(in, question.append("»? (j/n): "));
                 if (sure == YesNo::ended) return inputEndedAtMenu(log, quiz, showError);
                 if (sure == YesNo::no) break;
-                quiz.questions.erase(quiz.questions.begin() + static_cast<long>(command.first - 1));
+                auto gone = quiz.questions.begin() + static_cast<long>(command.first - 1);
+                renumbered = {Renumbered::removed, command.first, 0, std::string(gone->theQ)};
+                quiz.questions.erase(gone);
                 logChange(log, quiz);
                 break;
             }
@@ -324,6 +332,7 @@ RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError show
                     std::rotate(to, from, from + 1);
                 }
                 logChange(log, quiz);
+                renumbered = {Renumbered::moved, command.second, command.first};
                 break;
             }
             case MenuCommand::title: {
@@ -366,9 +375,16 @@ RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError show
                 }
                 return {0};
             }
+            case MenuCommand::help:
+                put(menuHelp);
+                break;
+            case MenuCommand::noQuestion:
+                say(noQuestionText(command, quiz.questions.size()));
+                break;
             case MenuCommand::unknown:
                 say("Det forstod jeg ikke. Skriv en av kommandoene under (N og M er nummeret på "
                     "et spørsmål i lista).");
+                say("? viser hver kommando med et eksempel.");
                 break;
         }
         overview = quiz.changes != changesBefore;

@@ -1,5 +1,7 @@
 #include "dialogue/overview.h"
 
+#include <span>
+
 #include "console/output.h"
 #include "dialogue/quiz_answers.h"
 #include "output/render.h"
@@ -49,6 +51,47 @@ void line(std::string& out, std::string_view text) {
     out.append(text).push_back('\n');
 }
 
+// "3-5", or "3" for one number.
+std::string numbers(size_t first, size_t last) {
+    std::string text = std::to_string(first);
+    if (last != first) text.append("-").append(std::to_string(last));
+    return text;
+}
+
+// "Spørsmålene som var 3-5, er nå 2-4." for the questions from `first` to `last` that moved by one.
+std::string shiftedText(size_t first, size_t last, bool up) {
+    if (first > last) return {};
+    std::string text = first == last ? "  Spørsmålet som var " : "  Spørsmålene som var ";
+    text.append(numbers(first, last)).append(", er nå ");
+    text.append(up ? numbers(first - 1, last - 1) : numbers(first + 1, last + 1));
+    return text.append(".\n");
+}
+
+// The lines under the overview that say what the last ny, slett or flytt did to the numbers, the
+// first of them marked as the question at the place of the change is. `count`: the questions now.
+std::string renumberedText(const Renumbered& r, size_t count, size_t width) {
+    std::string at = std::to_string(r.at);
+    switch (r.kind) {
+        case Renumbered::added:
+            return cat("> Spørsmål ", at, " er nytt.\n", shiftedText(r.at, count - 1, false));
+        case Renumbered::removed: {
+            // The mark stands in the list unless the question deleted was the last.
+            std::string start = cat(r.at <= count ? "> " : "", "Spørsmål ", at, " «");
+            std::string_view end = "» er slettet.\n";
+            size_t fixed = columnsOf(start) + columnsOf(end);
+            size_t room = width > fixed + 10 ? width - fixed : 10;
+            return cat(start, shortened(r.text, room), end, shiftedText(r.at + 1, count + 1, true));
+        }
+        case Renumbered::moved:
+            return cat("> Spørsmål ", at, " er flyttet hit fra ", std::to_string(r.from), ".\n",
+                       r.from > r.at ? shiftedText(r.at, r.from - 1, false)
+                                     : shiftedText(r.from + 1, r.at, true));
+        case Renumbered::none:
+            break;
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string_view kindName(const quizSpm& q) {
@@ -90,17 +133,23 @@ std::string shortened(std::string_view text, size_t columns) {
 }
 
 std::string overviewText(Text title, const std::vector<quizSpm>& questions, size_t width,
-                         std::span<const Snag> snags) {
+                         const Renumbered& renumbered, std::span<const Snag> snags) {
     std::string out;
     std::string heading = "Quiz: «";
     heading.append(shortened(title, width > 30 ? width - 30 : 10)).append("», ");
     line(out, heading.append(std::to_string(questions.size())).append(" spørsmål"));
     out.push_back('\n');
+    size_t marked = renumbered.kind == Renumbered::none ? 0 : renumbered.at;
     for (size_t i = 0; i < questions.size(); ++i) {
         const quizSpm& q = questions[i];
-        std::string start = std::to_string(i + 1);
-        start.insert(0, start.size() < 3 ? 3 - start.size() : 0, ' ');
-        start += hasSnag(snags, i) ? "! " : "  ";
+        std::string number = std::to_string(i + 1);
+        std::string start(number.size() < 3 ? 3 - number.size() : 0, ' ');
+        if (i + 1 == marked) {
+            // The mark takes the blank before the number, so the columns stay where they are.
+            if (start.empty()) start.push_back(' ');
+            start[0] = '>';
+        }
+        start.append(number).append(hasSnag(snags, i) ? "! " : "  ");
         start += kindName(q);
         start.append(12 - kindName(q).size(), ' ');
         std::string end = cat("  ", summary(q));
@@ -112,6 +161,10 @@ std::string overviewText(Text title, const std::vector<quizSpm>& questions, size
     if (!snags.empty()) {
         out.push_back('\n');
         line(out, "Spørsmål merket med ! har noe elevene vil snuble i: vis N sier hva.");
+    }
+    if (marked != 0) {
+        out.push_back('\n');
+        out.append(renumberedText(renumbered, questions.size(), width));
     }
     return out;
 }
@@ -148,18 +201,53 @@ std::vector<std::string_view> words(std::string_view line) {
     return found;
 }
 
-// A question's number: digits only, from 1 to `count`; 0 for anything else.
-size_t place(std::string_view word, size_t count) {
-    if (word.empty() || word.size() > 9) return 0;
+// A number as typed: digits only, without their leading zeros; empty for anything else.
+std::string_view digits(std::string_view word) {
+    if (word.empty() || word.find_first_not_of("0123456789") != std::string_view::npos) return {};
+    size_t first = word.find_first_not_of('0');
+    return first == std::string_view::npos ? word.substr(word.size() - 1) : word.substr(first);
+}
+
+// A question's number, from 1 to `last`; 0 for a number out of that range, or for digits too
+// many to be one.
+size_t place(std::string_view number, size_t last) {
+    if (number.size() > 9) return 0;
     size_t value = 0;
-    for (char c : word) {
-        if (c < '0' || c > '9') return 0;
+    for (char c : number)
         value = value * 10 + static_cast<size_t>(c - '0');
+    return value <= last ? value : 0;
+}
+
+// The command `kind` naming the questions `numbers`, as typed, each from 1 to `last`: unknown when
+// one is not a number, noQuestion when one is out of range.
+MenuCommand naming(MenuCommand::Kind kind, std::span<const std::string_view> numbers, size_t last) {
+    MenuCommand command{kind};
+    size_t* named[] = {&command.first, &command.second};
+    for (size_t i = 0; i < numbers.size() && i < 2; ++i) {
+        std::string_view number = digits(numbers[i]);
+        if (number.empty()) return {};
+        *named[i] = place(number, last);
+        if (*named[i] == 0) return {MenuCommand::noQuestion, 0, 0, std::string(number)};
     }
-    return value <= count ? value : 0;
+    return command;
 }
 
 }  // namespace
+
+const std::string_view menuHelp =
+    "Kommandoer (N og M er nummeret på et spørsmål i lista):\n"
+    "  vis 3          viser spørsmål 3 med delene nummerert\n"
+    "  vis 3 svar     viser svarlinjene som lager spørsmål 3\n"
+    "  endre 3        endrer en del av spørsmål 3 om gangen\n"
+    "  ny             legger til et nytt spørsmål på slutten\n"
+    "  ny 2           legger til et nytt spørsmål foran spørsmål 2\n"
+    "  slett 3        sletter spørsmål 3 (spør først)\n"
+    "  flytt 5 2      flytter spørsmål 5 til plass 2; de mellom får nytt nummer\n"
+    "  tittel         gir quizen en ny tittel\n"
+    "  lagre          lagrer quizen i config.js, bildeliste.txt og svar.txt\n"
+    "  avslutt        avslutter uten å lagre (spør først hvis noe kan gå tapt)\n"
+    "  hjelp eller ?  viser denne lista\n"
+    "  Enter          viser oversikten over spørsmålene igjen\n";
 
 MenuCommand readMenuCommand(std::string_view typed, size_t count) {
     std::vector<std::string_view> w = words(typed);
@@ -171,24 +259,28 @@ MenuCommand readMenuCommand(std::string_view typed, size_t count) {
         MenuCommand::Kind kind;
     };
     for (Plain plain : {Plain{"tittel", MenuCommand::title}, Plain{"lagre", MenuCommand::save},
-                        Plain{"avslutt", MenuCommand::quit}}) {
+                        Plain{"avslutt", MenuCommand::quit}, Plain{"hjelp", MenuCommand::help},
+                        Plain{"?", MenuCommand::help}}) {
         if (word == plain.word) return w.size() == 1 ? MenuCommand{plain.kind} : unknown;
     }
     if (word == "ny" && w.size() == 1) return {MenuCommand::add};
     if (word == "vis" && w.size() == 3 && w[2] == "svar") {
-        size_t n = place(w[1], count);
-        return n == 0 ? unknown : MenuCommand{MenuCommand::showAnswers, n};
+        return naming(MenuCommand::showAnswers, std::span(w).subspan(1, 1), count);
     }
     for (Plain one : {Plain{"vis", MenuCommand::show}, Plain{"endre", MenuCommand::change},
                       Plain{"ny", MenuCommand::add}, Plain{"slett", MenuCommand::remove}}) {
         if (word != one.word || w.size() != 2) continue;
-        size_t n = place(w[1], count);
-        return n == 0 ? unknown : MenuCommand{one.kind, n};
+        // ny N puts the new question before question N; N one past the last puts it at the end.
+        return naming(one.kind, std::span(w).subspan(1),
+                      one.kind == MenuCommand::add ? count + 1 : count);
     }
     if (word == "flytt" && w.size() == 3) {
-        size_t from = place(w[1], count);
-        size_t to = place(w[2], count);
-        return from == 0 || to == 0 ? unknown : MenuCommand{MenuCommand::move, from, to};
+        return naming(MenuCommand::move, std::span(w).subspan(1), count);
     }
     return unknown;
+}
+
+std::string noQuestionText(const MenuCommand& command, size_t count) {
+    return cat("Det finnes ikke noe spørsmål ", command.missing, "; quizen har ",
+               std::to_string(count), ".");
 }

@@ -463,9 +463,14 @@ void endTurn() {
 Code readWhole(std::string_view name, std::string& bytes) {
     int fd;
     do {
-        fd = open(std::string(name).c_str(), O_RDONLY | O_CLOEXEC);
+        // A named pipe under a name that the program looks at on its own (config.js, svar.txt)
+        // would hold the opening until some program writes to it: the run would hang before
+        // its first prompt. Opened without waiting, a pipe that nobody writes reads as empty.
+        fd = open(std::string(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return errno;
+    // The reads wait as usual: a pipe given by name (`quizkonfig <(...)`) gives all its bytes.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     // A folder opens for reading, but gives no bytes.
     struct stat about;
     Code code = fstat(fd, &about) == 0 && S_ISDIR(about.st_mode) ? isDirectory : 0;

@@ -4,6 +4,7 @@ plain start; a kill during a change; an answer file that opens with notes; a fil
 
 import copy
 import os
+import stat
 import time
 
 import console_log as log
@@ -490,3 +491,79 @@ def leave_resumed(ctx):
             term.type(lines("n", "n"))
             offer = log.offered(left[0], title, 3) if keep else b""
             expect(compare(term.end(), offer + ref.run(b"n\n").stdout, 0), f"{typed}, next start:")
+
+
+HELP_LINES = ["Kommandoer (N og M er nummeret på et spørsmål i lista):",
+              "  vis 3          viser spørsmål 3 med delene nummerert",
+              "  flytt 5 2      flytter spørsmål 5 til plass 2; de mellom får nytt nummer",
+              "  hjelp eller ?  viser denne lista"]
+
+
+@case("editor/the-menu-explains-itself", linux_only=True)
+def menu_explains(ctx):
+    """hjelp and ? list the commands with examples; a number that names no question says so and
+    how many the quiz has; after flytt, slett and ny the overview marks the place of the change
+    and says which numbers moved, and the next overview has no mark. The files are those of the
+    changes alone."""
+    typed = ["hjelp", "?", "vis 9", "flytt 1 4", "flytt 3 1", "slett 2", "j", "ny 2",
+             *NEW_SINGLE, "vis 1 svar", "lagre", ""]
+    with Folder() as folder:
+        opened(folder)
+        term = Terminal(ctx, folder.path, ["config.js"])
+        term.type(lines(*typed))
+        result = term.end()
+        # flytt 3 1: Sverige, Norge, primtall; slett 2 (Norge); ny 2: Sverige, new, primtall.
+        records = [RECORDS[2], *records_of(NEW_SINGLE), RECORDS[1]]
+        expect(compare(result, None, 0, None, None, files_of(TITLE, records), folder))
+        screens = result.stdout.decode().split("Hva vil du gjøre?: ")
+        # The screen after each command, up to the next prompt of the menu.
+        after = dict(zip(["hjelp", "?", "vis 9", "flytt 1 4", "flytt 3 1", "slett 2", "ny 2",
+                          "vis 1 svar"], screens[1:]))
+        for command in ("hjelp", "?"):
+            for shown in HELP_LINES:
+                if shown + "\n" not in after[command]:
+                    raise Failure(f"{command}: {shown!r} is not on the screen:\n{after[command]}")
+        for command, number in (("vis 9", 9), ("flytt 1 4", 4)):
+            told = f"Det finnes ikke noe spørsmål {number}; quizen har 3.\n"
+            if not after[command].startswith("\n" + told) or "forstod jeg ikke" in after[command]:
+                raise Failure(f"{command}: the screen is not as expected:\n{after[command]}")
+        # oslo.png and tall.png are not in the folder: those questions bear the check's "!".
+        marked = {
+            "flytt 3 1": ["> 1  tekstsvar   Hva heter hovedstaden i Sverige?",
+                          "  2! enkeltvalg  Hovedstaden i Norge?",
+                          "> Spørsmål 1 er flyttet hit fra 3.\n"
+                          "  Spørsmålene som var 1-2, er nå 2-3.\n"],
+            "slett 2": ["> 2! flervalg    Hvilke er primtall?",
+                        "> Spørsmål 2 «Hovedstaden i Norge?» er slettet.\n"
+                        "  Spørsmålet som var 3, er nå 2.\n"],
+            "ny 2": ["> 2  enkeltvalg  Ny enkel?", "  3! flervalg    Hvilke er primtall?",
+                     "> Spørsmål 2 er nytt.\n  Spørsmålet som var 2, er nå 3.\n"],
+        }
+        for command, shown_all in marked.items():
+            for shown in shown_all:
+                if shown not in after[command]:
+                    raise Failure(f"{command}: {shown!r} is not on the screen:\n{after[command]}")
+            if after[command].count("\n>") != 2:
+                raise Failure(f"{command}: one question and one line marked expected:\n"
+                              + after[command])
+        for command in ("hjelp", "?", "vis 9", "flytt 1 4", "vis 1 svar"):
+            if "\n>" in after[command]:
+                raise Failure(f"{command}: a mark where nothing moved:\n{after[command]}")
+
+
+@case("editor/a-named-pipe-in-the-folder-holds-up-nothing", linux_only=True)
+def named_pipe(ctx):
+    """A named pipe under config.js (or svar.txt), which no program writes, is looked at by the
+    plain start's offers without waiting for a writer: the banner comes, and the pipes stay."""
+    with Folder() as folder:
+        for name in ("config.js", "svar.txt"):
+            os.mkfifo(folder.join(name))
+        term = Terminal(ctx, folder.path)
+        term.wait_for_text("Fortsette? (j/n): ".encode())
+        term.type(b"n\n")
+        got = term.end()
+        if got.status != 0:
+            raise Failure(f"exit status {got.status} after declining, expected 0")
+        for name in ("config.js", "svar.txt"):
+            if not stat.S_ISFIFO(os.lstat(folder.join(name)).st_mode):
+                raise Failure(f"{name} is no longer the named pipe")

@@ -122,9 +122,10 @@ def long_quiz():
 WINDOW_ROWS = 30
 SHOWN = [
     (["vis 5"], "1  Spørsmålet: Tekstsvar 5?", False),
-    (["hjelp"], "Det forstod jeg ikke. Skriv en av kommandoene under", False),
+    (["hjelp"], "  flytt 5 2      flytter spørsmål 5 til plass 2", False),
+    (["hjelpe"], "Det forstod jeg ikke. Skriv en av kommandoene under", False),
     (["slett 3", "ja", "n"], "Vennligst svar med j eller n", False),
-    (["vis 41"], "Det forstod jeg ikke.", False),
+    (["vis 41"], "Det finnes ikke noe spørsmål 41; quizen har 40.", False),
     ([""], "Quiz: «Lang quiz», 40 spørsmål", True),
     (["flytt 1 2"], "Quiz: «Lang quiz», 40 spørsmål", True),
     (["flytt 2 2"], "Bare Enter viser oversikten igjen.", False),

@@ -27,6 +27,10 @@ and the folder must keep the same promise, but for two moments that no program c
 kill between two renames that follow each other directly. A temporary file may then be left,
 but the next save in the folder must remove it.
 
+Last, a quiz opened from config.js and changed is saved with the pair split (the rename of
+bildeliste.txt and the putting back of the old config.js both fail): the second try must take
+the config.js that this run left for its own, and save without asking whether to replace it.
+
 Usage: console_faults.py --program PATH --preload PATH
 """
 
@@ -82,20 +86,21 @@ def owner_of(name, current):
     return LOG if LOG_NAME.match(name) else faults.file_of(name, current, ALL)
 
 
-def run_console(program, preload, folder, env_extra, retry=b"n", stopped=lambda pid: None):
-    """Runs the program on a pseudo-terminal in raw mode, types the session at once and answers
-    `retry` to a second try of the save. Returns (status, whether it stopped itself, screen,
-    standard error); stopped(pid) is called when it does."""
+def run_console(program, preload, folder, env_extra, retry=b"n", stopped=lambda pid: None,
+                args=(), session=SESSION):
+    """Runs the program (with `args`) on a pseudo-terminal in raw mode, types `session` at once
+    and answers `retry` to a second try of the save. Returns (status, whether it stopped itself,
+    screen, standard error); stopped(pid) is called when it does."""
     master, slave = pty.openpty()
     tty.setraw(slave)
     env = dict(os.environ, LD_PRELOAD=preload, **env_extra)
     screen = bytearray()
     answered = False
     with tempfile.TemporaryFile() as err:
-        proc = subprocess.Popen([program], stdin=slave, stdout=slave, stderr=err, cwd=folder,
-                                env=env, close_fds=True)
+        proc = subprocess.Popen([program, *args], stdin=slave, stdout=slave, stderr=err,
+                                cwd=folder, env=env, close_fds=True)
         os.close(slave)
-        os.write(master, SESSION)
+        os.write(master, session)
 
         def read_screen(wait=0.001):
             nonlocal answered
@@ -208,6 +213,44 @@ def killed_problems(program, preload, folder, new, gap, status, was_stopped):
     return problems
 
 
+# A quiz opened from config.js and changed, whose lagre fails with the pair split: the rename
+# of bildeliste.txt fails, and so does putting the old config.js back. config.js is then this
+# run's own, and the second try must not take it for another run's save.
+CHANGED = "config.js er endret siden quizen ble åpnet.".encode()
+EDIT = b"tittel\nEndret\nlagre\n\n"  # and Enter after the farewell
+
+
+def split_then_second_try(program, preload, parent, quiz):
+    """Problems of the second try after a split save of a quiz being changed."""
+    old = {"config.js": quiz["config.js"], "bildeliste.txt": quiz["bildeliste.txt"]}
+    log = os.path.join(parent, "edit-operations.log")
+    folder = faults.prepared_folder(parent, "edit-clean", old)
+    status, _, screen, stderr = run_console(program, preload, folder, {"QUIZ_FAIL_LOG": log},
+                                            args=["config.js"], session=EDIT)
+    new = {name: faults.read(folder, name) for name in old}
+    if status != 0 or faults.FAREWELL not in screen or new == old:
+        return [f"the change was not saved without failures: status {status}, stderr {stderr!r}"]
+    renames = [number for number, kind, name in faults.read_log(log)
+               if kind == "rename" and re.fullmatch(r"\.bildeliste\.txt\.\S+\.tmp>bildeliste\.txt",
+                                                    name)]
+    if len(renames) != 1:
+        return [f"one rename of bildeliste.txt expected: {renames}"]
+    folder = faults.prepared_folder(parent, "edit-split", old)
+    status, _, screen, stderr = run_console(
+        program, preload, folder, {"QUIZ_FAIL_AT": f"{renames[0]},{renames[0] + 1}"}, b"j",
+        args=["config.js"], session=EDIT)
+    problems = []
+    if b"(config.js er ny, men bildeliste.txt er den gamle)" not in stderr:
+        problems.append(f"the save was not split: stderr {stderr!r}")
+    if CHANGED in screen:
+        problems.append("the second try took this run's own config.js for another's save")
+    now = {name: faults.read(folder, name) for name in old}
+    if status != 0 or now != new or faults.FAREWELL not in screen:
+        problems.append(f"the second try did not save: status {status}, the screen ends "
+                        f"{screen[-300:]!r}")
+    return problems
+
+
 def main():
     program, preload = faults.arguments()
     failures = []
@@ -269,6 +312,10 @@ def main():
                 failures.append(f"at a console: killed before #{number} {kind} {name}:\n    "
                                 + "\n    ".join(problems))
             shutil.rmtree(folder)
+
+        print("at a console: a change saved split, then tried again")
+        failures += [f"a change saved split: {problem}"
+                     for problem in split_then_second_try(program, preload, parent, new)]
 
     faults.report(failures, "at a console, every failure and every kill left the quiz files, "
                             "svar.txt and the answer log of one save, and no temporary file")
