@@ -121,12 +121,20 @@ def run(ctx: Context, cwd: str, stdin=b"", launch=None, prefix=(), timeout=DEFAU
     descriptor."""
     cmd = list(prefix) + command(ctx, launch)
     data = stdin if isinstance(stdin, (bytes, bytearray)) else None
-    try:
-        proc = subprocess.run(cmd, cwd=cwd, input=data,
-                              stdin=None if data is not None else stdin,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
-    except subprocess.TimeoutExpired:
-        raise Failure(f"the program did not end within {timeout} s (hangs?)")
+    # On a loaded machine Wine now and then fails to start a program at all: status 1 and not a
+    # byte on either stream, which the program itself never gives (every run of it prints its
+    # banner or an error line). Such a start is tried once more, where the input can be given
+    # again; a program that truly ends so does it the second time too, and the case fails.
+    tries = 2 if ctx.runner and data is not None else 1
+    for _ in range(tries):
+        try:
+            proc = subprocess.run(cmd, cwd=cwd, input=data,
+                                  stdin=None if data is not None else stdin,
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the program did not end within {timeout} s (hangs?)")
+        if (proc.stdout, proc.stderr, proc.returncode) != (b"", b"", 1):
+            break
     return Result(proc.stdout, proc.stderr, proc.returncode)
 
 
