@@ -6,6 +6,7 @@
 #include "console/output.h"
 #include "console/streams.h"
 #include "dialogue/answers.h"
+#include "dialogue/before_class.h"
 #include "dialogue/entry.h"
 #include "dialogue/overview.h"
 #include "dialogue/parts.h"
@@ -214,7 +215,8 @@ void tellLongLine(LineReader&) {
 void showMenu(const EditedQuiz& quiz, bool overview, const Renumbered& renumbered) {
     blank();
     if (overview) {
-        put(overviewText(quiz.title, quiz.questions, consoleWidth(), renumbered));
+        put(overviewText(quiz.title, quiz.questions, consoleWidth(), renumbered,
+                         snagsHere(quiz.questions)));
         blank();
     }
     put("Kommandoer: ");
@@ -277,6 +279,7 @@ RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError show
         switch (command.kind) {
             case MenuCommand::show:
                 put(partsText(quiz.questions[command.first - 1], command.first, consoleWidth()));
+                put(snagsOfQuestion(snagsHere(quiz.questions), command.first - 1));
                 put("(Svarlinjene som lager spørsmålet: vis ");
                 putNumber(static_cast<int64_t>(command.first));
                 say(" svar)");
@@ -342,6 +345,7 @@ RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError show
             }
             case MenuCommand::save: {
                 putInStore(quiz);
+                showSnagsBeforeSave();
                 SaveEnd saved = saveQuiz(in, showError, &log, &quiz.config);
                 if (saved == SaveEnd::failed) {
                     endLogUnfinished(log);

@@ -8,6 +8,7 @@
 #include "console/output.h"
 #include "console/streams.h"
 #include "dialogue/answers.h"
+#include "dialogue/before_class.h"
 #include "dialogue/editor.h"
 #include "dialogue/entry.h"
 #include "dialogue/offers.h"
@@ -221,6 +222,7 @@ RunEnd runInterview(ShowError showError, const RunStart& given) {
     // Enter at the end) is typed, and is not part of it.
     completeLog(log);
     leaveAnswerFile(in);
+    if (start.console.person()) showSnagsBeforeSave();
     if (saveQuiz(in, showError, start.console.input ? &log : nullptr) != SaveEnd::saved) {
         endLogUnfinished(log);
         return {1};

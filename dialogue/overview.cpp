@@ -133,7 +133,7 @@ std::string shortened(std::string_view text, size_t columns) {
 }
 
 std::string overviewText(Text title, const std::vector<quizSpm>& questions, size_t width,
-                         const Renumbered& renumbered) {
+                         const Renumbered& renumbered, std::span<const Snag> snags) {
     std::string out;
     std::string heading = "Quiz: «";
     heading.append(shortened(title, width > 30 ? width - 30 : 10)).append("», ");
@@ -149,7 +149,7 @@ std::string overviewText(Text title, const std::vector<quizSpm>& questions, size
             if (start.empty()) start.push_back(' ');
             start[0] = '>';
         }
-        start.append(number).append("  ");
+        start.append(number).append(hasSnag(snags, i) ? "! " : "  ");
         start += kindName(q);
         start.append(12 - kindName(q).size(), ' ');
         std::string end = cat("  ", summary(q));
@@ -157,6 +157,10 @@ std::string overviewText(Text title, const std::vector<quizSpm>& questions, size
         // One column is left free: a line that fills the window exactly breaks in some consoles.
         size_t room = width > fixed + 1 + 10 ? width - fixed - 1 : 10;
         line(out, cat(start, shortened(q.theQ, room), end));
+    }
+    if (!snags.empty()) {
+        out.push_back('\n');
+        line(out, "Spørsmål merket med ! har noe elevene vil snuble i: vis N sier hva.");
     }
     if (marked != 0) {
         out.push_back('\n');

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dialogue/quiz_check.h"
 #include "model/quiz.h"
 
 // What the last command did to the questions' numbers (ny, slett, flytt), so that the overview
@@ -20,9 +21,11 @@ struct Renumbered {
 
 // The title and one line per question (number, kind, question text, how many alternatives, the
 // picture), each line shortened to fit `width` columns. After a renumbering, the question at the
-// place of the change has a ">" before its number, and lines under the list say what changed.
+// place of the change has a ">" before its number, and lines under the list say what changed. A
+// question that `snags` name has a "!" after its number, and a line under the list says what the
+// mark means.
 std::string overviewText(Text title, const std::vector<quizSpm>& questions, size_t width,
-                         const Renumbered& renumbered = {});
+                         const Renumbered& renumbered = {}, std::span<const Snag> snags = {});
 
 // The answer lines that make question `number`, as svar.txt holds them.
 std::string answerLinesText(const quizSpm& q, size_t number);

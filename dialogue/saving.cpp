@@ -5,6 +5,7 @@
 #include "console/output.h"
 #include "console/streams.h"
 #include "dialogue/answers.h"
+#include "dialogue/before_class.h"
 #include "dialogue/config_now.h"
 #include "dialogue/quiz_answers.h"
 #include "dialogue/svar_beside.h"
@@ -170,6 +171,7 @@ SaveEnd saveQuiz(LineReader& in, ShowError showError, AnswerLog* answersTo, Conf
 }
 
 void sayFarewell(LineReader& in) {
+    if (in.console.person()) offerPage(in);
     // Where the files went: a file given from another folder is saved in its folder.
     if (in.console.person()) {
         put("Filene er lagret i mappen ");

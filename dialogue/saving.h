@@ -45,8 +45,8 @@ void lookAtConfig(ConfigSeen& seen);
 SaveEnd saveQuiz(LineReader& in, ShowError showError, AnswerLog* answersTo,
                  ConfigSeen* seen = nullptr);
 
-// Says where the files went, at a console, then goodbye, and waits for Enter (waitForEnter);
-// whatever comes, or nothing, ends the run.
+// At a console, offers the quiz's page in the browser (offerPage) and says where the files went;
+// then goodbye, and waits for Enter (waitForEnter): whatever comes, or nothing, ends the run.
 void sayFarewell(LineReader& in);
 
 // The error line of a save that failed: "<operation> <file>: <reason>", and the words that say

@@ -207,6 +207,11 @@ struct Found {
 };
 std::vector<Found> findFiles(std::string_view prefix, std::string_view suffix);
 
+// The names of the files (not folders) in the current folder, in the order of their bytes; none
+// where the folder cannot be read. Nothing is opened: the quiz's pictures and its page, looked
+// at for the author, may be another program's at the moment.
+std::vector<std::string> fileNames();
+
 // --- Shared by every platform ------------------------------------------------------------------
 
 // How many numbered names a new file tries before the failure counts: another file may have

@@ -186,5 +186,11 @@ void removeFile(std::string_view) {}
 std::vector<Found> findFiles(std::string_view, std::string_view) {
     return {};
 }
+std::vector<std::string> fileNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : folder)
+        names.push_back(name);
+    return names;
+}
 
 }  // namespace files

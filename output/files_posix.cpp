@@ -613,4 +613,16 @@ std::vector<Found> findFiles(std::string_view prefix, std::string_view suffix) {
     return found;
 }
 
+std::vector<std::string> fileNames() {
+    std::vector<std::string> names;
+    eachEntry(".", [&](int folder, const char* entry) {
+        struct stat about;
+        if (fstatat(folder, entry, &about, 0) == 0 && S_ISREG(about.st_mode)) {
+            names.emplace_back(entry);
+        }
+    });
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 }  // namespace files

@@ -922,4 +922,15 @@ std::vector<Found> findFiles(std::string_view prefix, std::string_view suffix) {
     return found;
 }
 
+std::vector<std::string> fileNames() {
+    std::vector<std::string> names;
+    eachEntry(L"*", [&](const WIN32_FIND_DATAW& entry) {
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            names.push_back(toUtf8(entry.cFileName));
+        }
+    });
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 }  // namespace files

@@ -58,9 +58,29 @@ def folder_line(path) -> bytes:
     return f"Filene er lagret i mappen {os.path.realpath(path)}.\n".encode()
 
 
+# A save at a console in a folder without the quiz's page (a .html or .htm file) says where it
+# belongs, and offers no browser.
+NO_PAGE = ("Det ligger ingen quiz-side (.html) i denne mappen: quiz-siden hører hjemme her, "
+           "sammen med config.js.\n").encode()
+
+
+def page_line(path) -> bytes:
+    """What a save at a console says of the quiz's page, in a folder that has none. (A folder with
+    a page gets the offer to see it in the browser, which a case must answer itself.)"""
+    if any(name.lower().endswith((".html", ".htm")) for name in os.listdir(path)):
+        raise AssertionError(f"a page in {path}: the case answers the browser's offer itself")
+    return NO_PAGE
+
+
+def before_farewell(path) -> bytes:
+    """What a save at a console says after the save and before the farewell: of the quiz's page,
+    and where the files went."""
+    return page_line(path) + folder_line(path)
+
+
 def saved(path) -> bytes:
     """What a saved run at a console says before the farewell."""
-    return SAVED + folder_line(path)
+    return SAVED + before_farewell(path)
 
 
 # The config.js that the tests leave as the previous quiz: not one that the program made.

@@ -393,6 +393,78 @@ def render_picture_list(records) -> bytes:
     return b"".join(rec.pic + b"\n" for rec in records)
 
 
+def shortened(text: bytes, columns: int) -> bytes:
+    """`text` in at most `columns` characters (a byte that continues a UTF-8 sequence counts for
+    none), "…" last when it was cut; control characters shown as blanks."""
+    starts = [i for i, b in enumerate(text) if b & 0xC0 != 0x80]
+    if len(starts) > columns:
+        text = text[:starts[columns - 1]] + "…".encode()
+    return bytes(0x20 if b < 0x20 or b == 0x7F else b for b in text)
+
+
+def snags(records, pictures=()) -> list:
+    """What a student would trip on in the quiz, one line per thing, in the quiz's order;
+    `pictures` are the names of the files in its folder."""
+    found = []
+    quoted = lambda text, columns: "«".encode() + shortened(text, columns) + "»".encode()
+    for number, rec in enumerate(records, 1):
+        name = "Spørsmål %d".encode() % number
+        if rec.theQ.strip(b" \t"):
+            name += b" " + quoted(rec.theQ, 30)
+        said = lambda *parts: found.append(
+            name + b": " + b"".join(p.encode() if isinstance(p, str) else p for p in parts))
+        if rec.qType not in (b"s", b"m", b"t"):
+            said(*(("typen ", quoted(rec.qType, 20), " er ukjent") if rec.qType
+                   else ("har ingen type (s, m eller t)",)),
+                 ": quiz-siden viser ikke spørsmålet, men bildeliste.txt har en linje for det")
+            continue
+        if not rec.theQ.strip(b" \t"):
+            said("har ingen spørsmålstekst")
+        if rec.qType == b"t":
+            if not rec.alts:
+                said("har ingen svar som godtas som riktige")
+        elif not rec.alts:
+            said("har ingen svaralternativer")
+        else:
+            right = [p for p, r in zip(rec.points, rec.answers) if r]
+            if rec.qType == b"s" and not right:
+                said("ingen av alternativene er merket riktig")
+            elif rec.qType == b"s" and max(right) <= 0:
+                said("det riktige alternativet gir ingen poeng" if len(right) == 1
+                     else "de riktige alternativene gir ingen poeng")
+            seen, twice = set(), []
+            for alt in rec.alts:
+                if alt in seen and alt not in twice:
+                    twice.append(alt)
+                seen.add(alt)
+            for alt in twice:
+                said("alternativet ", quoted(alt, 40), " står flere ganger")
+        if rec.qType == b"m":
+            for i, (before, after) in enumerate(zip(rec.thresh, rec.thresh[1:])):
+                if after <= before:
+                    said("grenseverdiene må være større enn 0 (0 er med uansett), men den første "
+                         f"er {after}" if i == 0 else
+                         f"grenseverdiene må stige, men {after} kommer etter {before}")
+                    break
+            best = min(sum(p for p in rec.points if p > 0), INT64_MAX)
+            beyond = [t for t in rec.thresh if t > best]
+            if beyond:
+                said(f"grenseverdien {beyond[0]} kan ikke nås: den beste poengsummen er {best}")
+        if rec.pic and rec.pic not in pictures:
+            said("bildet ", quoted(rec.pic, 40), " finnes ikke i mappen")
+    return found
+
+
+def snags_before_save(records, pictures=()) -> bytes:
+    """What a person at a console is shown just before the save: the quiz's snags, if any."""
+    lines = snags(records, pictures)
+    if not lines:
+        return b""
+    return ("\nDette bør rettes før quizen brukes:\n".encode()
+            + b"".join(b"  " + line + b"\n" for line in lines)
+            + "Quizen lagres likevel; åpne den igjen i programmet for å rette det.\n\n".encode())
+
+
 def answer_line(line: bytes) -> bytes:
     """One line of an answer file: CR LF, but LF alone where CR LF would not fit the reader's
     line limit (a line of 65,535 bytes)."""
@@ -448,6 +520,8 @@ def run(data: bytes, console=False, pictures=(), from_file=0) -> Expected:
     if finished is None:
         return Expected(bytes(dialogue.out), 0, None, None, dialogue.waits)
     title, records = finished
+    if console:
+        dialogue.put(snags_before_save(records, dialogue.pictures))
     dialogue.put(FAREWELL)
     dialogue.read()  # Enter, or whatever comes
     files = {"config.js": render_config(title, records),

@@ -35,6 +35,7 @@ import test_two_windows  # noqa: E402,F401
 import test_encodings  # noqa: E402,F401
 import test_at_console  # noqa: E402,F401
 import test_parts  # noqa: E402,F401
+import test_before_class  # noqa: E402,F401
 
 
 def run_case(ctx, name, fn):

@@ -56,9 +56,10 @@ TIMEOUT = 20
 class Terminal:
     """The program on a pseudo-terminal in raw mode: no echo, no translation either way."""
 
-    def __init__(self, ctx, cwd, args=(), stdin_terminal=True, launch=None, lines=False):
+    def __init__(self, ctx, cwd, args=(), stdin_terminal=True, launch=None, lines=False,
+                 env=None):
         """`lines`: the terminal gathers typed lines (canonical mode), so that Ctrl+D at the
-        start of one ends the input."""
+        start of one ends the input. `env`: the program's environment, if not the tests'."""
         self.master, slave = pty.openpty()
         tty.setraw(slave)
         if lines:
@@ -67,7 +68,8 @@ class Terminal:
             termios.tcsetattr(slave, termios.TCSANOW, attrs)
         self.proc = subprocess.Popen(command(ctx, launch) + list(args), cwd=cwd,
                                      stdin=slave if stdin_terminal else subprocess.DEVNULL,
-                                     stdout=slave, stderr=subprocess.PIPE, close_fds=True)
+                                     stdout=slave, stderr=subprocess.PIPE, close_fds=True,
+                                     env=env)
         os.close(slave)
         self.seen = bytearray()
         self.deadline = time.monotonic() + TIMEOUT
@@ -150,6 +152,14 @@ def screen_and_waits(exp, answers, echoed, inserts=()):
     return screen + exp.stdout[at:], waits
 
 
+def saved_before_farewell(screen, waits, folder):
+    """The screen and waits of a saved run at a console: what the save says (log.saved) stands
+    just before the farewell, after which the last read waits."""
+    saved = log.saved(folder)
+    assert screen.endswith(ref.FAREWELL)
+    return screen[:-len(ref.FAREWELL)] + saved + ref.FAREWELL, waits[:-1] + [waits[-1] + len(saved)]
+
+
 def type_session(term, screen, waits, first, last):
     """Types TYPED[first:last], each once the screen shows everything before its read."""
     for number in range(first, last):
@@ -194,9 +204,8 @@ def killed_and_resumed(ctx):
 
         # Resumed from another folder, as a file dropped on the program: the file's answers are
         # shown after their prompts, the rest is typed, and the files go beside the log.
-        screen, waits = screen_and_waits(typed_after(killed_after), ANSWERS, killed_after,
-                                         [(len(TYPED) - 2, log.saved(folder.path))])
-        screen = screen[:-len(ref.FAREWELL)] + ref.FAREWELL  # the notice stands before it
+        screen, waits = saved_before_farewell(
+            *screen_and_waits(typed_after(killed_after), ANSWERS, killed_after), folder.path)
         term = Terminal(ctx, elsewhere.path, [folder.join(unfinished)])
         type_session(term, screen, waits, killed_after, len(TYPED))
         expect(compare(term.end(), screen, 0, None, {}, {**EXPECTED.files, "svar.txt": EXPECTED.answers},
@@ -292,7 +301,7 @@ def no_new_file(ctx):
         # Nor can svar.txt be made there, and the line before the farewell says so.
         screen = (prefix + EXPECTED.stdout[:-len(ref.FAREWELL)]
                   + b"svar.txt kunne ikke skrives (Permission denied).\n"
-                  + log.folder_line(folder.path) + ref.FAREWELL)
+                  + log.before_farewell(folder.path) + ref.FAREWELL)
         problems += compare(result, screen, 0, None, {}, EXPECTED.files, folder)
         expect(problems)
 
@@ -315,7 +324,7 @@ def saved_log_is_folder(ctx):
         names = [n for n in os.listdir(folder.path) if n.startswith("svar-lagret-")]
         name = names[0] if names else "(none)"
         screen = (EXPECTED.stdout[:-len(ref.FAREWELL)] + log.stayed(name, "is a directory")
-                  + log.folder_line(folder.path) + ref.FAREWELL)
+                  + log.before_farewell(folder.path) + ref.FAREWELL)
         expect(compare(result, screen, 0, None, before, {**EXPECTED.files, name: WHOLE_LOG},
                        folder))
         expect([] if open(folder.join("svar.txt/inne"), "rb").read() == b"kept\n"
@@ -336,9 +345,7 @@ def started(ctx, folder, typed):
 def resumed_screen(echoed, folder):
     """The screen, and the length before each read, of a run that resumes a log holding the
     first `echoed` answers and goes on to save the quiz."""
-    screen, waits = screen_and_waits(typed_after(echoed), ANSWERS, echoed,
-                                     [(len(TYPED) - 2, log.saved(folder))])
-    return screen[:-len(ref.FAREWELL)] + ref.FAREWELL, waits
+    return saved_before_farewell(*screen_and_waits(typed_after(echoed), ANSWERS, echoed), folder)
 
 
 def declined_start(ctx, folder):

@@ -101,7 +101,8 @@ def overview(ctx):
         term.type(lines("vis 2", "vis 2 svar", "avslutt"))
         screen = term.end().stdout.decode()
         for shown in ["Quiz: «Geografi på Ærø», 3 spørsmål",
-                      "  1  enkeltvalg  Hovedstaden i Norge?  (3 alternativer, bilde: oslo.png)",
+                      # Marked: oslo.png is not in the folder (test_before_class.py).
+                      "  1! enkeltvalg  Hovedstaden i Norge?  (3 alternativer, bilde: oslo.png)",
                       "  3  tekstsvar   Hva heter hovedstaden i Sverige?  (2 godtatte svar)",
                       "Spørsmål 2 (flervalg):\n  1  Spørsmålet: Hvilke er primtall?\n",
                       "       4  (feil, -1 poeng)",
@@ -526,15 +527,16 @@ def menu_explains(ctx):
             told = f"Det finnes ikke noe spørsmål {number}; quizen har 3.\n"
             if not after[command].startswith("\n" + told) or "forstod jeg ikke" in after[command]:
                 raise Failure(f"{command}: the screen is not as expected:\n{after[command]}")
+        # oslo.png and tall.png are not in the folder: those questions bear the check's "!".
         marked = {
             "flytt 3 1": ["> 1  tekstsvar   Hva heter hovedstaden i Sverige?",
-                          "  2  enkeltvalg  Hovedstaden i Norge?",
+                          "  2! enkeltvalg  Hovedstaden i Norge?",
                           "> Spørsmål 1 er flyttet hit fra 3.\n"
                           "  Spørsmålene som var 1-2, er nå 2-3.\n"],
-            "slett 2": ["> 2  flervalg    Hvilke er primtall?",
+            "slett 2": ["> 2! flervalg    Hvilke er primtall?",
                         "> Spørsmål 2 «Hovedstaden i Norge?» er slettet.\n"
                         "  Spørsmålet som var 3, er nå 2.\n"],
-            "ny 2": ["> 2  enkeltvalg  Ny enkel?", "  3  flervalg    Hvilke er primtall?",
+            "ny 2": ["> 2  enkeltvalg  Ny enkel?", "  3! flervalg    Hvilke er primtall?",
                      "> Spørsmål 2 er nytt.\n  Spørsmålet som var 2, er nå 3.\n"],
         }
         for command, shown_all in marked.items():

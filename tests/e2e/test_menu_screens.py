@@ -221,7 +221,7 @@ def lines_after_the_end(ctx):
             expect(compare(result, None, 0, None, None, files_of(TITLE, RECORDS), folder), count)
             for line in (f"{count} etter quizens siste n er ikke brukt.\n".encode(),
                          f"{count} etter quizens siste n i svar.txt er ikke med i svarene som "
-                         f"ble lagret.\n".encode() + log.folder_line(folder.path)):
+                         f"ble lagret.\n".encode() + log.before_farewell(folder.path)):
                 if line not in result.stdout:
                     raise Failure(f"{count}: {line!r} is not on the screen:\n"
                                   + result.stdout.decode(errors="replace")[-1500:])

@@ -54,6 +54,9 @@ SAVED_ANSWERS = "Svarene er lagret i svar.txt."
 # The line before the farewell that names the folder of the files, whose path is left out of
 # the comparison.
 FOLDER_LINE = "Filene er lagret i mappen …"
+# The line after a save at the console in a folder without the quiz's page (a .html file).
+NO_PAGE = ("Det ligger ingen quiz-side (.html) i denne mappen: quiz-siden hører hjemme her, "
+           "sammen med config.js.")
 
 
 # The shortest whole question typed at the console (where a kind answer other than s, m or t is
@@ -132,7 +135,7 @@ def start(program, runner, folder, name, launch=None):
     command = (f"trap : INT; stty susp undef; "
                f"LC_ALL=C.UTF-8 WINEDEBUG=-all {(launch or directly)(shlex.quote(runner), program)}; "
                f"echo \"[exit $?]\"; exec sleep 3600")
-    tmux("new-session", "-d", "-s", name, "-x", "200", "-y", "50", "-c", folder,
+    tmux("new-session", "-d", "-s", name, "-x", "200", "-y", "64", "-c", folder,
          "sh", "-c", command)
     wait_for_console(name)
     return name
@@ -438,9 +441,9 @@ def session_failed_save_tried_again(window, folder):
     press_enter(window)
     shown = wait_for(window, "[exit 0]", STEP_TIMEOUT)
     # The error lines start with the time, which is left out of the comparison.
-    ending = error_lines(shown)[-9:]
+    ending = error_lines(shown)[-10:]
     if ending != [READ_ONLY, TRY_AGAIN + " j", READ_ONLY, TRY_AGAIN + " j", SAVED_ANSWERS,
-                  FOLDER_LINE, FAREWELL, WAIT_PROMPT, "[exit 0]"]:
+                  NO_PAGE, FOLDER_LINE, FAREWELL, WAIT_PROMPT, "[exit 0]"]:
         raise Failure(f"the screen does not end in two failures, two tries and the farewell:\n"
                       f"{shown}")
     return shown, {
@@ -520,8 +523,8 @@ def session_enter_while_waiting(window, folder):
     wait_for(window, WAIT_PROMPT, STEP_TIMEOUT)
     press_enter(window)
     shown = wait_for(window, "[exit 0]", STEP_TIMEOUT)
-    if error_lines(shown)[-8:] != [WAITING, HELD, TRY_AGAIN + " j", SAVED_ANSWERS, FOLDER_LINE,
-                                   FAREWELL, WAIT_PROMPT, "[exit 0]"]:
+    if error_lines(shown)[-9:] != [WAITING, HELD, TRY_AGAIN + " j", SAVED_ANSWERS, NO_PAGE,
+                                   FOLDER_LINE, FAREWELL, WAIT_PROMPT, "[exit 0]"]:
         raise Failure(f"the screen does not end in the wait, the failure, j and the farewell:\n"
                       f"{shown}")
     return shown, {"config.js": quick_quiz("Venter"),
@@ -747,8 +750,9 @@ def session_dropped_file(window, folder):
                         ("Hva vil du gjøre?:", "lagre")])
     shown = waits_for_enter(window)
     for line in ["Quiz: «Sluppet på Ærø», 1 spørsmål",
-                 "  1  tekstsvar   Hvem?  (1 godtatt svar, bilde: å.png)",
-                 "Hva vil du gjøre?: lagre", SAVED_ANSWERS, FOLDER_LINE, FAREWELL]:
+                 # Marked: å.png is not in the folder.
+                 "  1! tekstsvar   Hvem?  (1 godtatt svar, bilde: å.png)",
+                 "Hva vil du gjøre?: lagre", SAVED_ANSWERS, NO_PAGE, FOLDER_LINE, FAREWELL]:
         if line not in error_lines(shown) and line.strip() not in error_lines(shown):
             raise Failure(f"the screen lacks the line {line!r}:\n{shown}")
     press_enter(window)
@@ -767,6 +771,144 @@ def session_dropped_file(window, folder):
         raise Failure(f"the starting folder holds {os.listdir(os.path.join(folder, 'andre'))}")
     return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES, DROPPED: "folder",
                    "andre": "folder"}
+
+
+# --- Before class: the quiz checked before lagre, and its page opened by the shell --------------
+
+OPENER = None  # record_open.exe, when given: the stand-in for the browser
+CLASS = "klasse"
+PAGE = "quiz side æ.html"
+CLASS_CONFIG = (
+    "let myTitle = \"Før timen\";\nlet theQuestions = [];\n"
+    "theQuestions.push(new Question(\"Hovedstaden i Norge?\", [\"Bergen\", \"Oslo\"], \"single\", "
+    "[false, false], [0, 0], \"Riktig!\", \"Feil.\", \"kart.png\", 2));\n"
+    "theQuestions.push(new Question(\"Hvem?\", [], \"text\", [\"Åse\"], [5], \"Ja\", \"Nei\", "
+    "\"\"));\n").encode("utf-8")
+CLASS_FILES = {"config.js": CLASS_CONFIG, "bildeliste.txt": b"kart.png\n\n",
+               PAGE: b'<script src="config.js"></script>\n', "a-om.html": b"<p>Om</p>\n"}
+
+
+def setup_class(folder):
+    os.mkdir(os.path.join(folder, CLASS))
+    for name, data in CLASS_FILES.items():
+        with open(os.path.join(folder, CLASS, name), "wb") as f:
+            f.write(data)
+    os.mkdir(os.path.join(folder, "nettleser"))
+    shutil.copy(OPENER, os.path.join(folder, "nettleser", "record_open.exe"))
+
+
+def class_launch(runner, program):
+    return f"cd {CLASS} && {directly(runner, program)} config.js"
+
+
+def reg(*args, check=True):
+    result = subprocess.run([RUNNER, "reg", *args], capture_output=True, timeout=60,
+                            env=dict(os.environ, WINEDEBUG="-all"))
+    if check and result.returncode != 0:
+        raise Failure(f"reg {' '.join(args)}: {result.stdout!r} {result.stderr!r}")
+    return result.returncode == 0
+
+
+# The stand-in becomes the program that the shell opens .html and .htm files with, in place of
+# whatever the prefix had (Wine 8 reads the classes of the machine only); what was there is
+# exported first and put back after the session.
+CLASSES = r"HKLM\Software\Classes"
+HANDLER = "quizkonfig.testside"
+CLASS_KEYS = [CLASSES + "\\" + name for name in (".html", ".htm", HANDLER)]
+
+
+def register_opener(folder, program):
+    saved = []
+    for i, key in enumerate(CLASS_KEYS):
+        kept = os.path.join(folder, f"klasser-{i}.reg")
+        if reg("export", key, windows_path(kept), "/y", check=False):
+            saved.append(kept)
+    command = f'"{program}" "%1"'
+    reg("add", CLASS_KEYS[2] + r"\shell\open\command", "/ve", "/d", command, "/f")
+    for key in CLASS_KEYS[:2]:
+        reg("add", key, "/ve", "/d", HANDLER, "/f")
+    return saved
+
+
+def unregister_opener(saved):
+    for key in CLASS_KEYS:
+        reg("delete", key, "/f", check=False)
+    for kept in saved:
+        reg("import", windows_path(kept))
+        os.remove(kept)
+
+
+# A colleague's quiz dropped on the program, with a question that no answer gets right and a
+# picture that is not there: the overview marks it, lagre lists both before the save, which saves
+# the quiz as it is; the page that loads config.js is offered, and j has the shell open it: the
+# stand-in gets the page's whole path as its one argument, and none of the program's handles.
+def session_before_class(window, folder):
+    saved = register_opener(folder, windows_path(os.path.join(folder, "nettleser",
+                                                              "record_open.exe")))
+    try:
+        answer_all(window, [("Hva vil du gjøre?:", "lagre"),
+                            ("Vil du se quizen i nettleseren nå? (j/n):", "j")])
+        record = wait_for_file(os.path.join(folder, "nettleser", "opened.txt"), b"\n",
+                               STEP_TIMEOUT)
+        shown = waits_for_enter(window)
+    finally:
+        unregister_opener(saved)
+    press_enter(window)
+    shown = wait_for(window, "[exit 0]", STEP_TIMEOUT)
+    lines = error_lines(shown)
+    for line in ["  1! enkeltvalg  Hovedstaden i Norge?  (2 alternativer, bilde: kart.png)",
+                 "  2  tekstsvar   Hvem?  (1 godtatt svar)"]:
+        if line.rstrip() not in lines:
+            raise Failure(f"the overview lacks the line {line!r}:\n{shown}")
+    after_lagre = lines[lines.index("Hva vil du gjøre?: lagre") + 1:]
+    want = ["Dette bør rettes før quizen brukes:",
+            "  Spørsmål 1 «Hovedstaden i Norge?»: ingen av alternativene er merket riktig",
+            "  Spørsmål 1 «Hovedstaden i Norge?»: bildet «kart.png» finnes ikke i mappen",
+            "Quizen lagres likevel; åpne den igjen i programmet for å rette det.",
+            SAVED_ANSWERS, f"Quiz-siden i denne mappen er {PAGE}.",
+            "Vil du se quizen i nettleseren nå? (j/n): j", f"Åpner {PAGE} i nettleseren …",
+            FOLDER_LINE, FAREWELL, WAIT_PROMPT, "[exit 0]"]
+    if after_lagre != want:
+        raise Failure(f"after lagre the screen shows {after_lagre!r}, expected {want!r}")
+    page = windows_path(os.path.join(folder, CLASS, PAGE))
+    want_record = f"run\nargc=1\narg={page}\n" + "handle=none\n" * 3 + "console=no\n"
+    if record.decode("utf-8") != want_record:
+        raise Failure(f"the stand-in was started as {record.decode('utf-8')!r}, expected "
+                      f"{want_record!r}")
+    saved = files_in(os.path.join(folder, CLASS))
+    expected = {**CLASS_FILES, "svar.txt": log_of(
+        "j", "Før timen", "s", "Hovedstaden i Norge?", "Bergen", "Oslo", ".", "f", "f", "Riktig!",
+        "Feil.", "kart.png", "2", "j", "t", "Hvem?", "Åse", ".", "5", "Ja", "Nei", "", "n")}
+    if saved != expected:
+        raise Failure(f"the quiz's folder holds {saved!r}, expected {expected!r}")
+    return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES, CLASS: "folder",
+                   "nettleser": "folder"}
+
+
+# The shell cannot open the page (its program is gone): j gets the line that says how to open
+# it by hand, and the farewell as always.
+def session_before_class_opener_fails(window, folder):
+    saved = register_opener(folder, windows_path(os.path.join(folder, "nettleser", "borte.exe")))
+    try:
+        answer_all(window, [("Hva vil du gjøre?:", "lagre"),
+                            ("Vil du se quizen i nettleseren nå? (j/n):", "j")])
+        shown = waits_for_enter(window)
+    finally:
+        unregister_opener(saved)
+    press_enter(window)
+    shown = wait_for(window, "[exit 0]", STEP_TIMEOUT)
+    lines = error_lines(shown)
+    page_folder = windows_path(os.path.join(folder, CLASS))
+    want = ["Vil du se quizen i nettleseren nå? (j/n): j", f"Åpner {PAGE} i nettleseren …",
+            f"Nettleseren kunne ikke åpnes herfra. Åpne quizen selv: dobbeltklikk {PAGE} i "
+            f"mappen {page_folder}, eller dra fila inn i et nettleservindu.",
+            FOLDER_LINE, FAREWELL, WAIT_PROMPT, "[exit 0]"]
+    if lines[-len(want):] != want:
+        raise Failure(f"the screen ends {lines[-len(want):]!r}, expected {want!r}")
+    if os.listdir(os.path.join(folder, "nettleser")) != ["record_open.exe"]:
+        raise Failure(f"something ran: {os.listdir(os.path.join(folder, 'nettleser'))}")
+    return shown, {"config.js": OLD_CONFIG, "bildeliste.txt": OLD_PICTURES, CLASS: "folder",
+                   "nettleser": "folder"}
 
 
 # A typo in a question's text costs one part: endre 1, the part's number, the new text with æøå
@@ -1094,10 +1236,13 @@ def session_config_held_at_lagre(window, folder):
         shown = wait_for(window, "Lagre denne quizen i config.js likevel? (j/n):", STEP_TIMEOUT)
     finally:
         let_go(hold)
-    want = ["Hva vil du gjøre?: lagre", READ_WAITING,
+    # The quiz's picture is not in the folder: the list of what to mend comes before the save.
+    want = ["Hva vil du gjøre?: lagre", "Dette bør rettes før quizen brukes:",
+            "  Spørsmål 1 «Hvor gror blåbær?»: bildet «bær.png» finnes ikke i mappen",
+            "Quizen lagres likevel; åpne den igjen i programmet for å rette det.", READ_WAITING,
             "config.js er i bruk av et annet program, så jeg kan ikke se om den er endret siden "
             "quizen ble åpnet.", "Lagre denne quizen i config.js likevel? (j/n):"]
-    if error_lines(shown)[-4:] != want:
+    if error_lines(shown)[-7:] != want:
         raise Failure(f"the screen does not end in the wait, the line and the question:\n{shown}")
     type_line(window, "j")
     waits_for_enter(window)
@@ -1406,6 +1551,7 @@ SESSIONS = [session_norwegian_letters, session_slip_asked_again, session_ctrl_z,
             session_log_in_capitals_resumed, session_two_files_dropped,
             session_ansi_config_offered_then_dropped, session_png_dropped,
             session_broken_config_dropped, session_read_only_answers_twice_in_a_minute]
+OPENING = [session_before_class, session_before_class_opener_fails]
 HOLDING = [session_enter_while_waiting, session_only_j_or_n_answers,
            session_ctrl_c_while_waiting, session_ctrl_c_while_waiting_for_the_list,
            session_window_closed_while_waiting, session_config_held_at_start,
@@ -1422,7 +1568,8 @@ LAUNCH = {session_output_to_file: to_file, session_output_to_file_no_wait: to_fi
           session_log_watched_by_a_scanner: config_launch,
           session_two_paths_take_one_turn: in_folder_launch("Q:\\"),
           session_second_try_after_another_window: config_launch,
-          session_read_only_answers_twice_in_a_minute: minute_launch}
+          session_read_only_answers_twice_in_a_minute: minute_launch,
+          session_before_class: class_launch, session_before_class_opener_fails: class_launch}
 # What a session needs in its folder before the program starts, besides the old quiz.
 SETUP = {session_dropped_file: setup_dropped, session_utf16_log_resumed: setup_resumed,
          session_ctrl_c_in_a_new_question: setup_quiz, session_ctrl_z_in_a_changed_question: setup_quiz,
@@ -1434,7 +1581,8 @@ SETUP = {session_dropped_file: setup_dropped, session_utf16_log_resumed: setup_r
          session_log_watched_by_a_scanner: setup_quiz,
          session_two_paths_take_one_turn: setup_drive,
          session_second_try_after_another_window: setup_quiz,
-         session_read_only_answers_twice_in_a_minute: setup_minute_logs}
+         session_read_only_answers_twice_in_a_minute: setup_minute_logs,
+         session_before_class: setup_class, session_before_class_opener_fails: setup_class}
 
 
 def run(session, program, runner, show):
@@ -1472,16 +1620,21 @@ def main():
     parser.add_argument("--runner", required=True)
     parser.add_argument("--holder", help="hold_file.exe, for the sessions in which another "
                         "program holds a file")
+    parser.add_argument("--opener", help="record_open.exe, for the session in which the shell "
+                        "opens the quiz's page")
     parser.add_argument("--only", help="run only the sessions whose name contains this")
     parser.add_argument("--show", action="store_true", help="print each session's last screen")
     args = parser.parse_args()
     program = os.path.abspath(args.program)
-    global HOLDER, RUNNER
+    global HOLDER, RUNNER, OPENER
     RUNNER = args.runner
     sessions = SESSIONS
     if args.holder:
         HOLDER = os.path.abspath(args.holder)
-        sessions = SESSIONS + HOLDING
+        sessions = sessions + HOLDING
+    if args.opener:
+        OPENER = os.path.abspath(args.opener)
+        sessions = sessions + OPENING
     sessions = [s for s in sessions if not args.only or args.only in s.__name__]
     PROGRAM[:] = [program, args.runner]
 
