@@ -5,6 +5,13 @@
 
 #include "console/output.h"
 
+void tellLongLine(LineReader&) {
+    std::string place = placeShown();
+    say("Linjen var for lang til å leses, og er ikke brukt.");
+    // The prompt that waits, the last line shown.
+    put(std::string_view(place).substr(place.rfind('\n') + 1));
+}
+
 bool isNumber(std::string_view line) {
     if (!line.empty() && (line[0] == '+' || line[0] == '-')) line.remove_prefix(1);
     if (line.empty()) return false;

@@ -26,6 +26,11 @@ int64_t parseNumber(std::string_view line);
 // console is told, and a replayed file's note names.
 bool isNumber(std::string_view line);
 
+// For LineReader::atLongLine where the place shown is tracked (trackPlaceShown): a line too long
+// to be read, typed or pasted at the menu, in a question of it or at an offer, is dropped with
+// one line, and the prompt that waits is shown again.
+void tellLongLine(LineReader& in);
+
 enum class YesNo { yes, no, ended };
 
 // Asks `question` until the answer is "j" or "n"; any other answer gets the reminder and the

@@ -199,15 +199,6 @@ RunEnd inputEndedAtMenu(AnswerLog& log, const EditedQuiz& quiz, ShowError showEr
     return {1};
 }
 
-// A line too long to be read, typed or pasted at the menu or in a question: it is dropped, and
-// the prompt waits again.
-void tellLongLine(LineReader&) {
-    std::string place = placeShown();
-    say("Linjen var for lang til å leses, og er ikke brukt.");
-    // The prompt that waits, the last line shown.
-    put(std::string_view(place).substr(place.rfind('\n') + 1));
-}
-
 // The lines of the menu before its prompt. The overview stands when the menu opens, after each
 // change and when the author asks for it (Enter alone); after any other command, what it showed
 // stays on the screen, with the commands under it. `renumbered`: what the change did to the

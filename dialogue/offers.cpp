@@ -93,6 +93,7 @@ Choice askAboutOne(LineReader& in, const Unfinished& log, std::string_view after
     question.append(described(log)).append(") ligger i ").append(log.name);
     question.append(". Fortsette der du slapp? (j/n/slett; ").append(afterNo).append("): ");
     for (;;) {
+        markStepShown();  // the prompt that a line too long is told under
         put(question);
         std::string_view answer;
         if (!readLine(in, answer)) return {};
@@ -112,6 +113,7 @@ Choice askWhich(LineReader& in, size_t count, std::string_view afterNo) {
     std::string question = "Skriv nummeret på den du vil fortsette med, eller slett og nummeret ";
     question.append("for å slette den (").append(afterNo).append("): ");
     for (;;) {
+        markStepShown();  // the prompt that a line too long is told under
         put(question);
         std::string_view answer;
         if (!readLine(in, answer)) return {};
@@ -135,6 +137,7 @@ Choice askWhich(LineReader& in, size_t count, std::string_view afterNo) {
 bool dropOffered(LineReader& in, const Unfinished& log) {
     std::string question = "Slette svarene til «";
     question.append(shortened(log.title, 40)).append("» i ").append(log.name).append("? (j/n): ");
+    markStepShown();
     YesNo sure = askYesNo(in, question);
     if (sure == YesNo::ended) return false;
     if (sure == YesNo::no) return true;
@@ -222,6 +225,7 @@ Offered offerConfig(LineReader& in, RunStart& start) {
         put("svar.txt i denne mappen holder en annen quiz enn config.js: ");
         putCleaned(namedQuiz(*other));  // a title from a file
         say(".");
+        markStepShown();
         YesNo instead = askYesNo(in,
                                  "Vil du endre quizen i svar.txt i stedet? (j/n; n går videre "
                                  "til quizen i config.js): ");
@@ -232,6 +236,7 @@ Offered offerConfig(LineReader& in, RunStart& start) {
             return Offered::taken;
         }
     }
+    markStepShown();
     YesNo yes = askYesNo(in, question);
     if (yes == YesNo::ended) return Offered::ended;
     if (yes == YesNo::no) return Offered::nothing;
@@ -243,7 +248,13 @@ Offered offerConfig(LineReader& in, RunStart& start) {
 }  // namespace
 
 Offered offerToGoOn(LineReader& in, RunStart& start) {
+    // A paste too long to be read (or a file dropped on the window by mistake) is no answer to
+    // an offer: it is told, as at the menu, and the question waits again. The interview after
+    // the offers keeps its own rule for such a line.
+    trackPlaceShown();
+    in.atLongLine = tellLongLine;
     Offered offered = offerUnfinished(in, start);
-    if (offered != Offered::nothing) return offered;
-    return offerConfig(in, start);
+    if (offered == Offered::nothing) offered = offerConfig(in, start);
+    in.atLongLine = nullptr;
+    return offered;
 }

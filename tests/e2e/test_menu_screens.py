@@ -207,6 +207,59 @@ def long_paste(ctx):
                               + result.stdout.decode(errors="replace")[:3000])
 
 
+OFFERED_LOG = "svar-uferdig-2026-01-02-0304.txt"
+OTHER_LOG = "svar-uferdig-2026-01-02-0305.txt"
+CONFIG_OFFER = "I denne mappen ligger quizen «Geografi på Ærø» (3 spørsmål). Vil du endre den? "
+SLETT_ASKED = f"Slette svarene til «Geografi på Ærø» i {OFFERED_LOG}? (j/n): "
+# A paste at each offer before the banner: (name, the files in the folder, what is typed, the
+# paste before each of the first ones, the prompts that the paste must leave waiting, the files
+# after). An offer taken drops what was typed ahead: what the menu takes is typed once it asks.
+LONG_AT_OFFERS = [
+    ("config.js offered", "config", ["j"], [CONFIG_OFFER + "(j/n; n gir en ny quiz): "],
+     files_of(TITLE, RECORDS)),
+    ("one log offered, and its removal asked", "log", ["slett", "j", "n", ""],
+     [log.offered(OFFERED_LOG, TITLE, 3).decode(), SLETT_ASKED], {}),
+    ("a svar.txt of another quiz offered", "svar", ["n", "n", ""],
+     ["Vil du endre quizen i svar.txt i stedet? (j/n; n går videre til quizen i config.js): "],
+     {**files_of(TITLE, RECORDS), "svar.txt": ref.answers_of(b"Annen", RECORDS)}),
+    ("two logs listed", "two logs", ["n", "n", ""], [log.listed_prompt()], "both logs"),
+]
+
+
+@case("menu/a-long-paste-at-the-offers", linux_only=True)
+def long_paste_at_offers(ctx):
+    """A 70,000-byte paste at an offer before the banner is dropped with the menu's line and the
+    same question waits again, as at the menu: the run neither ends unseen nor takes it as an
+    answer."""
+    pasted = b"x" * 70000
+    answers = ref.answers_of(TITLE, RECORDS)
+    for name, holds, typed, prompts, after in LONG_AT_OFFERS:
+        with Folder() as folder:
+            if holds in ("config", "svar"):
+                opened(folder)
+                if holds == "svar":
+                    folder.write("svar.txt", ref.answers_of(b"Annen", RECORDS))
+            else:
+                folder.write(OFFERED_LOG, answers)
+            if holds == "two logs":
+                folder.write(OTHER_LOG, answers[:answers.index(b"r\r\n")])
+            term = Terminal(ctx, folder.path)
+            data = b"".join(pasted + b"\n" + line.encode() + b"\n" if i < len(prompts)
+                            else line.encode() + b"\n" for i, line in enumerate(typed))
+            paste(term, data)
+            if holds == "config":
+                term.wait_for_text(MENU)
+                term.type(lines("lagre", ""))
+            result = term.end()
+            if after == "both logs":
+                after = {OFFERED_LOG: answers, OTHER_LOG: answers[:answers.index(b"r\r\n")]}
+            expect(compare(result, None, 0, None, None, after, folder), name)
+            for prompt in prompts:
+                if (prompt + LONG_LINE + prompt).encode() not in result.stdout:
+                    raise Failure(f"{name}: no line and no prompt again after the paste at "
+                                  f"{prompt!r}:\n" + result.stdout.decode(errors="replace")[:3000])
+
+
 @case("menu/lines-after-the-last-n-told-at-the-save", linux_only=True)
 def lines_after_the_end(ctx):
     """An answer file with lines after its quiz's last n: they are counted when it opens, and
