@@ -57,7 +57,7 @@ COMMANDS = {
     "ny-at-the-end": (["ny", *NEW_TEXT], lambda t, r: (t, r + records_of(NEW_TEXT))),
     "ny-before-2": (["ny 2", *NEW_SINGLE],
                     lambda t, r: (t, [r[0], *records_of(NEW_SINGLE), r[1], r[2]])),
-    # Part 6 of a single-choice question is its kind, which types the question anew.
+    # The last of a single-choice question's six parts is its kind, which types the question anew.
     "endre": (["endre 1", "6", "x", *NEW_TEXT, ""],
               lambda t, r: (t, [*records_of(NEW_TEXT), r[1], r[2]])),
     "endre-empty-kind-goes-back": (["endre 1", "6", "", ""], lambda t, r: (t, r)),
