@@ -146,11 +146,6 @@ Failure commitReplaces(std::span<Replacement> files, FollowingRename* following 
 // untouched. Does nothing for a replacement that was never begun or is done.
 void abandonReplace(Replacement& file);
 
-// Renames the file `from` over `to` in one step, replacing whatever file stood under that name
-// (the answer log over svar.txt). On Windows a rename that another program holds up for a moment
-// is tried again, with the same waits as the save's, and a read-only `to` is refused at once.
-Code renameOver(std::string_view from, std::string_view to);
-
 // --- Plain files: the answer log's ---------------------------------------------------------
 
 // Whether this system's file names are the same whatever the case of their letters (Windows):

@@ -105,13 +105,18 @@ void abandonReplace(Replacement& file) {
     file.handle = -1;
 }
 
-Code renameOver(std::string_view from, std::string_view to) {
+namespace {
+
+// The in-memory folder's rename: the file `from` under the name `to`, over whatever stood there.
+Code moveInFolder(std::string_view from, std::string_view to) {
     auto file = folder.find(std::string(from));
     if (file == folder.end()) return ENOENT;
     folder[std::string(to)] = std::move(file->second);
     folder.erase(file);
     return 0;
 }
+
+}  // namespace
 
 Code takeTurn(WaitNotice) {
     return 0;
@@ -176,7 +181,7 @@ bool holdExisting(std::string_view, intptr_t& handle) {
 Code renameHeld(intptr_t, std::string_view from, std::string_view to, bool& taken) {
     taken = folder.count(std::string(to)) != 0;
     if (taken) return EEXIST;
-    return renameOver(from, to);
+    return moveInFolder(from, to);
 }
 Code removeHeld(intptr_t&, std::string_view name) {
     folder.erase(std::string(name));

@@ -412,10 +412,6 @@ void abandonReplace(Replacement& file) {
     }
 }
 
-Code renameOver(std::string_view from, std::string_view to) {
-    return rename(std::string(from).c_str(), std::string(to).c_str()) == 0 ? 0 : errno;
-}
-
 namespace {
 int turn = -1;  // the folder, locked, while this run has its turn
 }

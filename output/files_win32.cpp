@@ -607,16 +607,6 @@ void abandonReplace(Replacement& file) {
     file.handle = -1;
 }
 
-Code renameOver(std::string_view from, std::string_view to) {
-    std::wstring source = toWide(from);
-    std::wstring target = toWide(to);
-    DWORD attributes = GetFileAttributesW(target.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-        return ERROR_ACCESS_DENIED;
-    }
-    return moveOverWaiting(source.c_str(), target.c_str());
-}
-
 namespace {
 
 HANDLE turn = nullptr;  // the folder's named object, owned while this run has its turn
