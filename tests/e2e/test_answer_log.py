@@ -572,3 +572,30 @@ def check_arguments(ctx, arguments, status, stdout, stderr):
 for _name, (_arguments, _status, _stdout, _stderr) in ARGUMENTS.items():
     case(f"arguments/{_name}")(
         lambda ctx, a=_arguments, s=_status, o=_stdout, e=_stderr: check_arguments(ctx, a, s, o, e))
+
+
+@case("answer-log/the-consent-and-the-title-alone-are-no-quiz-to-keep", linux_only=True)
+def consent_and_title_alone(ctx):
+    """The input ends at a terminal (Ctrl+D) after the consent and the title: that is no quiz to
+    go on with, and its log is removed without a word about it. One answer more (the first
+    question's kind) is the start of one: the log stays and the screen names it."""
+    for typed, kept in (([b"j", "Blåbær".encode()], False),
+                        ([b"j", "Blåbær".encode(), b"t"], True)):
+        with Folder() as folder:
+            term = Terminal(ctx, folder.path, lines=True)
+            term.type(b"".join(line + b"\n" for line in typed) + b"\x04")
+            got = term.end()
+            left = log.unfinished_in(folder.path)
+            if got.status != 1:
+                raise Failure(f"{typed}: exit status {got.status}, expected 1")
+            if not kept:
+                if left or b"svar-uferdig-" in got.stdout:
+                    raise Failure(f"{typed}: the log stays or is named: {left}")
+                continue
+            if len(left) != 1:
+                raise Failure(f"{typed}: one log expected, the folder holds {left}")
+            with open(folder.join(left[0]), "rb") as f:
+                if f.read() != log.log_of(typed):
+                    raise Failure(f"{typed}: the log does not hold the lines typed")
+            if log.so_far(left[0]) not in got.stdout:
+                raise Failure(f"{typed}: the screen does not name {left[0]}")
