@@ -12,10 +12,10 @@
 #include "console/streams.h"
 #include "dialogue/interview.h"
 #include "dialogue/not_a_quiz.h"
-#include "dialogue/quiz_answers.h"
+#include "files/files.h"
 #include "model/quiz.h"
-#include "output/files.h"
-#include "output/read_quiz.h"
+#include "quiz_file/quiz_answers.h"
+#include "quiz_file/read_quiz.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <shellapi.h>
 
 #include "app/start.h"
-#include "output/wide_win32.h"
+#include "files/wide_win32.h"
 
 std::vector<std::string> programArguments(int, char**) {
     // argv is in the system's code page, where a name with letters outside it comes garbled.

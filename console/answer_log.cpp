@@ -6,7 +6,7 @@
 
 #include "console/lines.h"
 #include "console/output.h"
-#include "output/save.h"
+#include "quiz_file/save.h"
 
 namespace {
 

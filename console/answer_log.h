@@ -5,9 +5,10 @@
 // While the run lasts the log is svar-uferdig-YYYY-MM-DD-HHMM.txt, after the local time when it
 // began. Fed back (`quizkonfig svar-uferdig-….txt`) it gives the same quiz, the answers rejected
 // by every run (a "J" at a j/n question) and all; a slip that only a console asks again for (a
-// number that is none, another kind answer) is no answer, and is not in it. Every line ends in CR LF on every system: the reader drops one CR before a line feed,
-// so a line that itself ends in a carriage return comes back whole. Once the quiz is saved, the
-// answers of the saved quiz (dialogue/quiz_answers.h) go to svar.txt beside it, and the log goes.
+// number that is none, another kind answer) is no answer, and is not in it. Every line ends in CR
+// LF on every system: the reader drops one CR before a line feed, so a line that itself ends in a
+// carriage return comes back whole. Once the quiz is saved, the answers of the saved quiz
+// (quiz_file/quiz_answers.h) go to svar.txt beside it, and the log goes.
 //
 // While a run writes its log, the log is held (files::createNew): another run never names,
 // offers or removes it. A line is in it whole or not at all.
@@ -22,7 +23,7 @@
 #include <vector>
 
 #include "console/clock.h"
-#include "output/files.h"
+#include "files/files.h"
 
 // The file that holds the answers of a saved quiz.
 constexpr std::string_view savedLogName = "svar.txt";
@@ -37,7 +38,7 @@ struct AnswerLog {
     // in this log, and on the disk, it goes.
     std::string resumed;
     intptr_t resumedHandle = -1;  // ... held by this run from then on (files::holdExisting)
-    LocalTime began{};  // when the run began, which the log's name says
+    LocalTime began{};            // when the run began, which the log's name says
     // The quiz came from svar.txt: the file that its save replaces is its own.
     bool fromSvar = false;
 };
@@ -89,7 +90,7 @@ bool rewriteLog(AnswerLog& log, std::string_view answers);
 
 // As rewriteLog, and every line read from then on is logged after `answers`: a question that the
 // editor adds at the quiz's end is in the log line by line as it is typed (`answers` are those
-// before it, dialogue/quiz_answers.h), and a closed window or a kill loses none of it. Returns
+// before it, quiz_file/quiz_answers.h), and a closed window or a kill loses none of it. Returns
 // whether the lines are logged.
 bool rewriteLogGoingOn(AnswerLog& log, std::string_view answers);
 

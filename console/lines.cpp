@@ -6,7 +6,7 @@
 #include "console/answer_log.h"
 #include "console/output.h"
 #include "console/streams.h"
-#include "output/files.h"
+#include "files/files.h"
 
 CutResult cutLine(std::string_view pending, bool sourceDone) {
     const void* found = std::memchr(pending.data(), '\n', std::min(pending.size(), lineLimit));

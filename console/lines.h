@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "console/streams.h"
-#include "console/utf16.h"
 #include "model/quiz.h"
+#include "text/utf16.h"
 
 struct AnswerLog;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/streams_memory.h"
-#include "console/utf16_test_bytes.h"
+#include "text/utf16_test_bytes.h"
 
 namespace {
 

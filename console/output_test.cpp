@@ -71,7 +71,7 @@ TEST(Output, CleanedTextsShowControlsAsBlanks) {
         "\x1b]0;tittel\x07"
         "bl\xC3\xA5\xC2\x9D\xC2\xA0\t\r");
     putCleaned("");
-    putCleaned("\xC2");  // a lead byte alone at the end is no control
+    putCleaned("\xC2");      // a lead byte alone at the end is no control
     putCleaned("\n\x1b\n");  // the lines of a message that quotes a file
     flushOutput();
     EXPECT_EQ(memoryOutput(), " ]0;tittel bl\xC3\xA5 \xC2\xA0  \xC2\n \n");

@@ -6,8 +6,8 @@
 
 #include "console/lines.h"
 #include "console/streams.h"
-#include "console/utf16.h"
-#include "output/wide_win32.h"
+#include "files/wide_win32.h"
+#include "text/utf16.h"
 
 namespace {
 
@@ -233,7 +233,7 @@ Console prepareStreams() {
     // once: a redirected input cannot be broken off.
     //
     // The console calls the handler registered last first. The save registers its own
-    // (output/files_win32.cpp, stopSave) only while it runs, so always after this one: it comes
+    // (files/files_win32.cpp, stopSave) only while it runs, so always after this one: it comes
     // first, removes the save's temporary files and then hands Ctrl+C on to this one, which ends
     // the input. Registering this one later would let the dialogue go on with the files left.
     if (in.console) {

@@ -4,8 +4,8 @@
 
 #include "console/output.h"
 #include "dialogue/answers.h"
-#include "output/files.h"
-#include "output/open_page.h"
+#include "files/files.h"
+#include "files/open_page.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "output/files.h"
+#include "files/files.h"
 
 // Reads config.js into `bytes`. While another program holds it (Windows), it is waited for as a
 // save waits for a held file, and the screen says so after half a second. Returns readWhole's

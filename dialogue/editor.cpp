@@ -10,10 +10,10 @@
 #include "dialogue/entry.h"
 #include "dialogue/overview.h"
 #include "dialogue/parts.h"
-#include "dialogue/quiz_answers.h"
 #include "dialogue/saving.h"
-#include "output/files.h"
-#include "output/render.h"
+#include "files/files.h"
+#include "quiz_file/quiz_answers.h"
+#include "quiz_file/render.h"
 
 namespace {
 
@@ -128,8 +128,7 @@ bool askPartNumber(LineReader& in, size_t count, size_t& chosen) {
 // each part that changed it, the log holds the quiz as it then stands. Its kind asks the whole
 // question anew, as does a question of an unknown kind, which has no other part. `half` tells
 // what the input's end left: a part, or the question typed anew, is in no log until finished.
-Asked changeQuestion(LineReader& in, AnswerLog& log, EditedQuiz& quiz, size_t at,
-                     HalfTyped& half) {
+Asked changeQuestion(LineReader& in, AnswerLog& log, EditedQuiz& quiz, size_t at, HalfTyped& half) {
     for (;;) {
         quizSpm& q = quiz.questions[at - 1];
         std::vector<Part> parts = partsOf(q);

@@ -8,8 +8,8 @@
 #include "console/output.h"
 #include "dialogue/answers.h"
 #include "dialogue/prompts.h"
-#include "output/files.h"
-#include "output/render.h"
+#include "files/files.h"
+#include "quiz_file/render.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "dialogue/editor.h"
 #include "dialogue/entry.h"
 #include "dialogue/offers.h"
-#include "dialogue/quiz_answers.h"
 #include "dialogue/saving.h"
 #include "model/quiz.h"
+#include "quiz_file/quiz_answers.h"
 
 namespace {
 

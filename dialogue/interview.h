@@ -23,7 +23,7 @@ struct RunStart {
     LocalTime time{};        // read where a person types, for the answer log's name
     std::string answerFile;  // the file's name in that folder; empty where there is none
     // What the reader takes from it: the file's bytes, or for a quiz file the answers that make
-    // the quiz (dialogue/quiz_answers.h).
+    // the quiz (quiz_file/quiz_answers.h).
     std::string answerBytes;
     // When the answer file is the folder's config.js: its bytes as they were read, for the
     // save to tell whether it has changed since.

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "output/read_quiz.h"
+#include "quiz_file/read_quiz.h"
 
 // The message that replaces the error line about a quiz file that does not read back, `read`
 // with its error: the file, the line, what is wrong there in plain words, and what to do. Whole

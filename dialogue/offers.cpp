@@ -9,11 +9,11 @@
 #include "dialogue/config_now.h"
 #include "dialogue/not_a_quiz.h"
 #include "dialogue/overview.h"
-#include "dialogue/quiz_answers.h"
 #include "dialogue/svar_beside.h"
+#include "files/files.h"
 #include "model/quiz.h"
-#include "output/files.h"
-#include "output/read_quiz.h"
+#include "quiz_file/quiz_answers.h"
+#include "quiz_file/read_quiz.h"
 
 namespace {
 

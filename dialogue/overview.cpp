@@ -3,8 +3,8 @@
 #include <span>
 
 #include "console/output.h"
-#include "dialogue/quiz_answers.h"
-#include "output/render.h"
+#include "quiz_file/quiz_answers.h"
+#include "quiz_file/render.h"
 
 namespace {
 

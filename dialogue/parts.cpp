@@ -8,7 +8,7 @@
 #include "dialogue/entry.h"
 #include "dialogue/overview.h"
 #include "dialogue/prompts.h"
-#include "output/render.h"
+#include "quiz_file/render.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <unordered_set>
 
 #include "dialogue/overview.h"
-#include "output/render.h"
+#include "quiz_file/render.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "dialogue/answers.h"
 #include "dialogue/before_class.h"
 #include "dialogue/config_now.h"
-#include "dialogue/quiz_answers.h"
 #include "dialogue/svar_beside.h"
+#include "files/files.h"
 #include "model/quiz.h"
-#include "output/files.h"
-#include "output/save.h"
+#include "quiz_file/quiz_answers.h"
+#include "quiz_file/save.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "console/answer_log.h"
 #include "console/lines.h"
-#include "output/save.h"
+#include "quiz_file/save.h"
 
 // Shows the author an error line with this text, at once.
 using ShowError = void (*)(std::string_view text);

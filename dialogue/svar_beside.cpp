@@ -6,9 +6,9 @@
 #include "console/lines.h"
 #include "dialogue/interview.h"
 #include "dialogue/overview.h"
-#include "dialogue/quiz_answers.h"
-#include "output/files.h"
-#include "output/read_quiz.h"
+#include "files/files.h"
+#include "quiz_file/quiz_answers.h"
+#include "quiz_file/read_quiz.h"
 
 namespace {
 

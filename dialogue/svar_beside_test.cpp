@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/quiz_answers.h"
-#include "output/files_memory.h"
-#include "output/read_quiz.h"
+#include "files/files_memory.h"
+#include "quiz_file/quiz_answers.h"
+#include "quiz_file/read_quiz.h"
 
 namespace {
 

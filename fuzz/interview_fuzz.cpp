@@ -19,10 +19,10 @@
 #include "console/output.h"
 #include "console/streams_memory.h"
 #include "dialogue/interview.h"
-#include "dialogue/quiz_answers.h"
+#include "files/files_memory.h"
 #include "model/quiz.h"
-#include "output/files_memory.h"
-#include "output/render.h"
+#include "quiz_file/quiz_answers.h"
+#include "quiz_file/render.h"
 #include "render_check.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "check.h"
 #include "console/lines.h"
 #include "console/streams_memory.h"
-#include "console/utf16.h"
+#include "text/utf16.h"
 
 namespace {
 

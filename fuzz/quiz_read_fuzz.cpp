@@ -11,11 +11,11 @@
 #include "console/output.h"
 #include "console/streams_memory.h"
 #include "dialogue/interview.h"
-#include "dialogue/quiz_answers.h"
+#include "files/files_memory.h"
 #include "model/quiz.h"
-#include "output/files_memory.h"
-#include "output/read_quiz.h"
-#include "output/render.h"
+#include "quiz_file/quiz_answers.h"
+#include "quiz_file/read_quiz.h"
+#include "quiz_file/render.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "check.h"
-#include "output/render.h"
+#include "quiz_file/render.h"
 #include "script_reader.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "check.h"
 #include "model/quiz.h"
-#include "output/render.h"
+#include "quiz_file/render.h"
 #include "render_check.h"
 
 namespace {

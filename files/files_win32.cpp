@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "output/files.h"
-#include "output/temp_name.h"
-#include "output/temp_record.h"
-#include "output/wide_win32.h"
+#include "files/files.h"
+#include "files/temp_name.h"
+#include "files/temp_record.h"
+#include "files/wide_win32.h"
 
 namespace files {
 
@@ -640,8 +640,7 @@ std::wstring turnName() {
     for (wchar_t unit : path) {
         hash = (hash ^ static_cast<uint64_t>(unit)) * 1099511628211ull;
     }
-    swprintf(name, 80, L"Local\\quizkonfig-lagring-%016llx",
-             static_cast<unsigned long long>(hash));
+    swprintf(name, 80, L"Local\\quizkonfig-lagring-%016llx", static_cast<unsigned long long>(hash));
     return name;
 }
 
@@ -863,8 +862,8 @@ Code renameHeld(intptr_t handle, std::string_view from, std::string_view to, boo
     std::wstring target = systemPath(to);
     // The record ends in the name (its length without the terminating zero, which is there for
     // a layer that reads it as a string); ReplaceIfExists stays 0.
-    std::string record(
-        offsetof(FILE_RENAME_INFO, FileName) + (target.size() + 1) * sizeof(wchar_t), '\0');
+    std::string record(offsetof(FILE_RENAME_INFO, FileName) + (target.size() + 1) * sizeof(wchar_t),
+                       '\0');
     auto* info = reinterpret_cast<FILE_RENAME_INFO*>(record.data());
     info->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
     std::memcpy(info->FileName, target.data(), info->FileNameLength);

@@ -1,11 +1,11 @@
-#include "output/save.h"
+#include "quiz_file/save.h"
 
 #include <new>
 #include <string_view>
 
+#include "files/files.h"
 #include "model/quiz.h"
-#include "output/files.h"
-#include "output/render.h"
+#include "quiz_file/render.h"
 
 namespace {
 

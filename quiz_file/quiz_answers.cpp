@@ -1,6 +1,6 @@
-#include "dialogue/quiz_answers.h"
+#include "quiz_file/quiz_answers.h"
 
-#include "output/render.h"
+#include "quiz_file/render.h"
 
 namespace {
 

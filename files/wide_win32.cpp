@@ -1,4 +1,4 @@
-#include "output/wide_win32.h"
+#include "files/wide_win32.h"
 
 #include <windows.h>
 

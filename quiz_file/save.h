@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "output/files.h"
+#include "files/files.h"
 
 // Saves both quiz files: writes config.js and bildeliste.txt from quizTitle and qStore, each
 // beside its old file, and only then puts both in place, one right after the other, so that the

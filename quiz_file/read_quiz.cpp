@@ -1,4 +1,4 @@
-#include "output/read_quiz.h"
+#include "quiz_file/read_quiz.h"
 
 #include <cstdint>
 #include <memory>

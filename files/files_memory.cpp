@@ -1,10 +1,10 @@
-#include "output/files_memory.h"
+#include "files/files_memory.h"
 
 #include <cerrno>
 #include <optional>
 #include <string_view>
 
-#include "output/files.h"
+#include "files/files.h"
 
 namespace {
 

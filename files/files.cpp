@@ -1,4 +1,4 @@
-#include "output/files.h"
+#include "files/files.h"
 
 namespace files {
 

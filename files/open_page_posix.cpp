@@ -1,4 +1,4 @@
-#include "output/open_page.h"
+#include "files/open_page.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -8,7 +8,7 @@
 #include <csignal>
 #include <string>
 
-#include "output/files.h"
+#include "files/files.h"
 
 extern char** environ;
 

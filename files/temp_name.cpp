@@ -1,4 +1,4 @@
-#include "output/temp_name.h"
+#include "files/temp_name.h"
 
 std::string tempName(std::string_view target, unsigned long process, unsigned attempt) {
     size_t slash = target.rfind('/');

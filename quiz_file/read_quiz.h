@@ -2,7 +2,7 @@
 //
 // A quiz file is read strictly in the form that render.h writes (two header lines, then one
 // statement line per question), so that what is accepted is a quiz that the dialogue could have
-// made, and its answers (dialogue/quiz_answers.h) make it again byte for byte. A line may end in
+// made, and its answers (quiz_file/quiz_answers.h) make it again byte for byte. A line may end in
 // CR LF as well as LF, as an editor may have saved it.
 #pragma once
 

@@ -1,6 +1,6 @@
-#include "output/open_page.h"
+#include "files/open_page.h"
 
-#include "output/open_page_memory.h"
+#include "files/open_page_memory.h"
 
 std::vector<std::string>& pagesOpened() {
     static std::vector<std::string> opened;

@@ -3,16 +3,16 @@
 // (or, when the old config.js could not be put back either, the new config.js with the old
 // picture list, and the failure must say so).
 
-#include "output/save.h"
+#include "quiz_file/save.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
+#include "files/files_memory.h"
 #include "model/quiz.h"
-#include "output/files_memory.h"
-#include "output/render.h"
+#include "quiz_file/render.h"
 
 namespace {
 

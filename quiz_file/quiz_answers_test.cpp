@@ -1,4 +1,4 @@
-#include "dialogue/quiz_answers.h"
+#include "quiz_file/quiz_answers.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include "console/output.h"
 #include "console/streams_memory.h"
 #include "dialogue/interview.h"
-#include "output/files_memory.h"
-#include "output/read_quiz.h"
-#include "output/render.h"
+#include "files/files_memory.h"
+#include "quiz_file/read_quiz.h"
+#include "quiz_file/render.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "console/utf16.h"
+#include "text/utf16.h"
 
 #include <iterator>
 

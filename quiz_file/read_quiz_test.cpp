@@ -1,10 +1,10 @@
-#include "output/read_quiz.h"
+#include "quiz_file/read_quiz.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "output/render.h"
+#include "quiz_file/render.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "console/utf16.h"
+#include "text/utf16.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "console/utf16_test_bytes.h"
+#include "text/utf16_test_bytes.h"
 
 using namespace std::string_literals;
 

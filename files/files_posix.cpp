@@ -15,9 +15,9 @@
 #include <new>
 #include <optional>
 
-#include "output/files.h"
-#include "output/temp_name.h"
-#include "output/temp_record.h"
+#include "files/files.h"
+#include "files/temp_name.h"
+#include "files/temp_record.h"
 
 namespace files {
 

@@ -1,4 +1,4 @@
-#include "output/open_page.h"
+#include "files/open_page.h"
 
 #include <windows.h>
 // After windows.h, which they need.
@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "output/wide_win32.h"
+#include "files/wide_win32.h"
 
 bool openPage(std::string_view name) {
     if (name.empty() || name.find_first_of("/\\:") != std::string_view::npos) return false;

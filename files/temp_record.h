@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "output/files.h"
+#include "files/files.h"
 
 namespace files {
 

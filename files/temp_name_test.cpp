@@ -1,4 +1,4 @@
-#include "output/temp_name.h"
+#include "files/temp_name.h"
 
 #include <gtest/gtest.h>
 

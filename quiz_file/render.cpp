@@ -1,4 +1,4 @@
-#include "output/render.h"
+#include "quiz_file/render.h"
 
 #include <bit>
 
