@@ -29,8 +29,9 @@ void showErrorLine(std::string_view text) {
 struct NamedFile {
     std::string bytes;
     std::string onDisk;  // read for a person: the bytes as they were before any conversion
-    bool quiz = false;
-    QuizRead read;  // a quiz file's title and questions
+    bool quizFile = false;
+    Quiz quiz;  // a quiz file's
+    QuizRead read;
 };
 
 // Why a named file is not taken: the text of its error line, or, for a person at a console, a
@@ -67,9 +68,9 @@ Refusal readNamedFile(const std::string& name, NamedFile& file, bool person = fa
     }
     // Its first line tells, and a few bytes of it are enough: an answer file can be long.
     constexpr size_t enough = 64;
-    file.quiz = isQuizFile(textOfFile(std::string_view(file.bytes).substr(0, enough)));
-    if (!file.quiz) return {};
-    file.read = readQuiz(textOfFile(file.bytes));
+    file.quizFile = isQuizFile(textOfFile(std::string_view(file.bytes).substr(0, enough)));
+    if (!file.quizFile) return {};
+    file.read = readQuiz(textOfFile(file.bytes), file.quiz);
     if (file.read.error.empty()) return {};
     if (person) return personIsTold(unreadQuizMessage(name, file.read));
     std::string text = name;
@@ -85,13 +86,13 @@ Refusal useNamedFile(const std::string& name, RunStart& start) {
     Refusal refusal = readNamedFile(name, file, start.console.person());
     if (refusal.refused()) return refusal;
     start.answerBytes =
-        file.quiz ? quizAnswers(file.read.title, file.read.questions) : std::move(file.bytes);
+        file.quizFile ? quizAnswers(file.quiz.quizTitle, file.quiz.qStore) : std::move(file.bytes);
     std::string folder;
     if (int64_t code = enterFolderOf(name, folder, start.answerFile)) {
         return errorLineSays(files::failureText("open", folder, code));
     }
     // The folder's own config.js: a save tells from these bytes whether it has changed since.
-    if (file.quiz && start.console.person() && start.answerFile == "config.js") {
+    if (file.quizFile && start.console.person() && start.answerFile == "config.js") {
         start.configRead = std::move(file.onDisk);
     }
     return {};
@@ -108,13 +109,13 @@ int printAnswers(const std::string& name) {
         return 1;
     }
     std::string answers;
-    if (file.quiz) {
-        answers = quizAnswers(file.read.title, file.read.questions);
+    if (file.quizFile) {
+        answers = quizAnswers(file.quiz.quizTitle, file.quiz.qStore);
     } else {
         LineReader in;
         in.fromFile = true;
         in.fileBytes = file.bytes;
-        Replayed replayed = replayUnseen(in);
+        Replayed replayed = replayUnseen(in, file.quiz);
         if (replayed == Replayed::outOfMemory) {
             showErrorLine("Quizen er for stor for minnet.");
             return 1;
@@ -123,7 +124,7 @@ int printAnswers(const std::string& name) {
             showErrorLine(name + ": svarene lager ikke en hel quiz");
             return 1;
         }
-        answers = quizAnswers(quizTitle, qStore);
+        answers = quizAnswers(file.quiz.quizTitle, file.quiz.qStore);
     }
     writeOutput(answers);
     return 0;

@@ -49,10 +49,10 @@ std::vector<Snag> snagsHere(std::span<const quizSpm> questions) {
     return checkQuiz(questions, filesHere(questions));
 }
 
-void showSnagsBeforeSave() {
+void showSnagsBeforeSave(const Quiz& quiz) {
     std::vector<quizSpm> questions;
-    questions.reserve(qStore.size());
-    for (const quizSpm& q : qStore)
+    questions.reserve(quiz.qStore.size());
+    for (const quizSpm& q : quiz.qStore)
         questions.push_back(q);
     std::vector<Snag> snags = snagsHere(questions);
     if (snags.empty()) return;

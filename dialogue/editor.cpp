@@ -17,11 +17,11 @@
 
 namespace {
 
-// config.js as the quiz in memory (quizTitle and qStore) makes it.
-std::string renderedConfig() {
+// config.js as the quiz being changed makes it.
+std::string renderedConfig(const EditedQuiz& quiz) {
     std::string config;
-    renderStart(config, QuizFile::config);
-    for (const quizSpm& q : qStore)
+    renderStart(config, QuizFile::config, quiz.title);
+    for (const quizSpm& q : quiz.questions)
         renderLine(config, QuizFile::config, q);
     return config;
 }
@@ -158,12 +158,12 @@ Asked changeQuestion(LineReader& in, AnswerLog& log, EditedQuiz& quiz, size_t at
     }
 }
 
-// The quiz in memory becomes the one that the save writes.
-void putInStore(const EditedQuiz& quiz) {
-    quizTitle = quiz.title;
-    qStore.clear();
+// The quiz that the save writes.
+Quiz putInStore(const EditedQuiz& quiz) {
+    Quiz saved{quiz.title, {}};
     for (const quizSpm& q : quiz.questions)
-        qStore.push_back(q);
+        saved.qStore.push_back(q);
+    return saved;
 }
 
 // The end of the input at the menu or in a question (Ctrl+D, Ctrl+Z Enter, Ctrl+C at a Windows
@@ -334,9 +334,9 @@ RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError show
                 break;
             }
             case MenuCommand::save: {
-                putInStore(quiz);
-                showSnagsBeforeSave();
-                SaveEnd saved = saveQuiz(in, showError, &log, &quiz.config);
+                Quiz toSave = putInStore(quiz);
+                showSnagsBeforeSave(toSave);
+                SaveEnd saved = saveQuiz(in, toSave, showError, &log, &quiz.config);
                 if (saved == SaveEnd::failed) {
                     endLogUnfinished(log);
                     return {1};
@@ -388,13 +388,14 @@ std::optional<RunEnd> openWholeQuiz(LineReader& in, const RunStart& start, ShowE
     file.dropCutLine = dropsCutLine(start);
     std::vector<std::string> notes;
     file.notes = &notes;
-    if (replayUnseen(file) != Replayed::whole) {
-        resetQuiz();
+    Quiz replayed;
+    if (replayUnseen(file, replayed) != Replayed::whole) {
+        resetQuiz(replayed);
         return std::nullopt;
     }
     EditedQuiz quiz;
-    quiz.title = quizTitle;
-    for (const quizSpm& q : qStore)
+    quiz.title = replayed.quizTitle;
+    for (const quizSpm& q : replayed.qStore)
         quiz.questions.push_back(q);
     bool resumed = isUnfinishedLogName(start.answerFile, files::namesIgnoreCase);
     quiz.foundElsewhere = !resumed;
@@ -410,7 +411,7 @@ std::optional<RunEnd> openWholeQuiz(LineReader& in, const RunStart& start, ShowE
     // An answer file beside the config.js of another quiz (an older svar.txt, the quiz changed
     // since): the author must know before a save replaces it.
     if (quiz.config.bytes && start.answerFile != "config.js" &&
-        *quiz.config.bytes != renderedConfig()) {
+        *quiz.config.bytes != renderedConfig(quiz)) {
         blank();
         put("config.js i denne mappen er ikke quizen i ");
         put(start.answerFile);

@@ -36,9 +36,10 @@ struct EditedQuiz {
 
 // Replays the answers in `start` unseen. If they make a whole quiz, shows what in them did not fit
 // where it was read and opens the quiz in the editor, and returns how the run ended. Otherwise
-// returns nothing, with the quiz store empty again: the dialogue goes on as it would. The menu
-// reads from `in`, the run's reader.
-std::optional<RunEnd> openWholeQuiz(LineReader& in, const RunStart& start, ShowError showError);
+// returns nothing, with `quiz` empty again: the dialogue goes on as it would. The menu reads
+// from `in`, the run's reader; the save writes `quiz`.
+std::optional<RunEnd> openWholeQuiz(LineReader& in, const RunStart& start, ShowError showError,
+                                    Quiz& quiz);
 
 // The menu, until the quiz is saved or the author leaves; `in` reads the console.
 RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError showError);

@@ -30,14 +30,14 @@ std::string_view abandon(const LineReader& in) {
 
 // From the title to the author's last "n": returns the error text if the input ended, or
 // nothing when the quiz is ready to be saved.
-std::optional<std::string_view> askTitleAndQuestions(LineReader& in) {
+std::optional<std::string_view> askTitleAndQuestions(LineReader& in, Quiz& quiz) {
     blank();
     markQuestionShown();
     markStepShown();
     put("Hva skal quizen hete?: ");
     std::string_view answer;
     if (!readLine(in, answer)) return abandon(in);
-    quizTitle = keepText(answer);
+    quiz.quizTitle = keepText(answer);
 
     for (int64_t qCounter = 1;; ++qCounter) {
         quizSpm question;
@@ -64,7 +64,7 @@ std::optional<std::string_view> askTitleAndQuestions(LineReader& in) {
             noteAnswer(in, answer, "her ventet jeg s, m eller t (spørsmålet blir tomt)");
         }
         if (!askQuestion(in, question)) return abandon(in);
-        qStore.push_back(question);
+        quiz.qStore.push_back(question);
         markStepShown();
         blank();
         blank();
@@ -135,11 +135,11 @@ bool askToBegin(LineReader& in, std::string_view& answer) {
 
 }  // namespace
 
-Replayed replayUnseen(LineReader& in) {
+Replayed replayUnseen(LineReader& in, Quiz& quiz) {
     silenceOutput(true);
     Replayed replayed = Replayed::notWhole;
     try {
-        if (readQuizFrom(in)) replayed = Replayed::whole;
+        if (readQuizFrom(in, quiz)) replayed = Replayed::whole;
     } catch (const std::bad_alloc&) {
         replayed = Replayed::outOfMemory;
     }
@@ -168,12 +168,12 @@ void showNotes(const std::vector<std::string>& notes, size_t linesLeft, std::str
     }
 }
 
-bool readQuizFrom(LineReader& in) {
+bool readQuizFrom(LineReader& in, Quiz& quiz) {
     std::string_view answer;
-    return askToBegin(in, answer) && !askTitleAndQuestions(in);
+    return askToBegin(in, answer) && !askTitleAndQuestions(in, quiz);
 }
 
-RunEnd runInterview(ShowError showError, const RunStart& given) {
+RunEnd runInterview(ShowError showError, const RunStart& given, Quiz& quiz) {
     RunStart start = given;
     LineReader in;
     in.console = start.console;
@@ -185,7 +185,7 @@ RunEnd runInterview(ShowError showError, const RunStart& given) {
         if (offered == Offered::taken) dropTypedAhead(in);
     }
     if (start.hasAnswerFile() && start.console.person()) {
-        if (std::optional<RunEnd> end = openWholeQuiz(in, start, showError)) return *end;
+        if (std::optional<RunEnd> end = openWholeQuiz(in, start, showError, quiz)) return *end;
     }
     if (start.hasAnswerFile() && start.console.input && dropsCutLine(start)) {
         put("Den siste linjen i ");
@@ -208,7 +208,7 @@ RunEnd runInterview(ShowError showError, const RunStart& given) {
     }
 
     try {
-        if (std::optional<std::string_view> ended = askTitleAndQuestions(in)) {
+        if (std::optional<std::string_view> ended = askTitleAndQuestions(in, quiz)) {
             return failed(*ended, showError, log);
         }
     } catch (const std::bad_alloc&) {
@@ -222,8 +222,8 @@ RunEnd runInterview(ShowError showError, const RunStart& given) {
     // Enter at the end) is typed, and is not part of it.
     completeLog(log);
     leaveAnswerFile(in);
-    if (start.console.person()) showSnagsBeforeSave();
-    if (saveQuiz(in, showError, start.console.input ? &log : nullptr) != SaveEnd::saved) {
+    if (start.console.person()) showSnagsBeforeSave(quiz);
+    if (saveQuiz(in, quiz, showError, start.console.input ? &log : nullptr) != SaveEnd::saved) {
         endLogUnfinished(log);
         return {1};
     }

@@ -9,6 +9,7 @@
 #include "console/lines.h"
 #include "console/streams.h"
 #include "dialogue/saving.h"
+#include "model/quiz.h"
 
 // How a run ended. Why it failed, if it did, has been shown already (ShowError).
 struct RunEnd {
@@ -31,11 +32,12 @@ struct RunStart {
     bool hasAnswerFile() const { return !answerFile.empty(); }
 };
 
-// Holds the whole interview on the console, fills qStore and quizTitle, and saves the quiz files
+// Holds the whole interview on the console, fills `quiz` (empty before; or the editor changes the
+// quiz that the answer file makes), and saves the quiz files
 // when the author is done. The author's files are not touched unless the author finishes the
 // dialogue. Every failure is shown through `showError` when it happens. A person typing at a
 // console has the answers logged as they are read (console/answer_log.h).
-RunEnd runInterview(ShowError showError, const RunStart& given = {});
+RunEnd runInterview(ShowError showError, const RunStart& given, Quiz& quiz);
 
 // Whether the answers of `start` are an unfinished log that a run cut off in the middle of a
 // write: it goes on without the part of a line that it ends in. In any other answer file the last
@@ -46,13 +48,13 @@ bool dropsCutLine(const RunStart& start);
 // lines came after the quiz's last "n".
 void showNotes(const std::vector<std::string>& notes, size_t linesLeft, std::string_view file);
 
-// Reads a whole quiz from `in`, as the dialogue would (its prompts included), into quizTitle and
-// qStore, and saves nothing. Returns whether the answers made one: the consent, and every
+// Reads a whole quiz from `in`, as the dialogue would (its prompts included), into `quiz` (empty
+// before), and saves nothing. Returns whether the answers made one: the consent, and every
 // question up to the last "n". Throws std::bad_alloc when the quiz does not fit in memory.
-bool readQuizFrom(LineReader& in);
+bool readQuizFrom(LineReader& in, Quiz& quiz);
 
 enum class Replayed { whole, notWhole, outOfMemory };
 
 // readQuizFrom with the dialogue unseen: a file looked at for its quiz (to open it, to offer it,
 // to print its answers) shows nothing of the questions that it answers.
-Replayed replayUnseen(LineReader& in);
+Replayed replayUnseen(LineReader& in, Quiz& quiz);

@@ -43,10 +43,11 @@ bool look(Unfinished& log) {
     in.fromFile = true;
     in.fileBytes = log.bytes;
     in.dropCutLine = endsInsideLine(log.bytes);
-    replayUnseen(in);
-    log.title = quizTitle;
-    log.questions = qStore.size();
-    resetQuiz();
+    Quiz quiz;
+    replayUnseen(in, quiz);
+    log.title = quiz.quizTitle;
+    log.questions = quiz.qStore.size();
+    resetQuiz(quiz);
     return in.fileLine > 2;
 }
 
@@ -77,8 +78,9 @@ std::vector<Unfinished> unfinishedLogs() {
 bool configReadsBack() {
     std::string bytes;
     if (!files::isFile("config.js") || files::readWhole("config.js", bytes) != 0) return false;
-    bool readsBack = readQuiz(textOfFile(bytes)).error.empty();
-    resetQuiz();
+    Quiz quiz;
+    bool readsBack = readQuiz(textOfFile(bytes), quiz).error.empty();
+    resetQuiz(quiz);
     return readsBack;
 }
 
@@ -206,19 +208,20 @@ Offered offerConfig(LineReader& in, RunStart& start) {
     std::string onDisk = bytes;
     readAtConsole("config.js", bytes);
     std::string text = textOfFile(bytes);
-    QuizRead quiz = readQuiz(text);
-    if (!quiz.error.empty()) {
-        putCleaned(unreadQuizMessage("config.js", quiz));  // it may quote bytes of the file
-        resetQuiz();
+    Quiz quiz;
+    QuizRead read = readQuiz(text, quiz);
+    if (!read.error.empty()) {
+        putCleaned(unreadQuizMessage("config.js", read));  // it may quote bytes of the file
+        resetQuiz(quiz);
         return Offered::nothing;
     }
     std::string question = "I denne mappen ligger quizen «";
-    question.append(shortened(quiz.title, 40)).append("» (");
-    question.append(std::to_string(quiz.questions.size()))
+    question.append(shortened(quiz.quizTitle, 40)).append("» (");
+    question.append(std::to_string(quiz.qStore.size()))
         .append(" spørsmål). Vil du endre den? (j/n; n gir en ny quiz): ");
-    std::string answers = quizAnswers(quiz.title, quiz.questions);
-    std::string compared = comparedAnswers(quiz.title, quiz.questions);
-    resetQuiz();
+    std::string answers = quizAnswers(quiz.quizTitle, quiz.qStore);
+    std::string compared = comparedAnswers(quiz);
+    resetQuiz(quiz);
     // A svar.txt of another quiz (corrected by hand since the quiz was saved) is named first, and
     // may be opened instead: a save of the quiz in config.js would otherwise replace it.
     if (std::optional<OtherQuiz> other = otherQuizInSvar(compared)) {
