@@ -172,7 +172,8 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    RunEnd end = runInterview(showErrorLine, start);
+    Quiz quiz;
+    RunEnd end = runInterview(showErrorLine, start, quiz);
     flushOutput();
     // A run that ends early (the input ended, a file could not be saved) would otherwise close
     // a double-clicked window before the author has read why. An author who declined at the

@@ -12,7 +12,7 @@
 #include "model/quiz.h"
 
 // The snags of `questions` (checkQuiz) against the files of the current folder, the quiz's.
-std::vector<Snag> snagsHere(std::span<const quizSpm> questions);
+std::vector<Snag> snagsHere(const RecordStore& questions);
 
 // Shows the snags of `quiz`, which the save writes, one line each under a heading, and that it
 // is saved all the same; nothing for a quiz without any. Changes nothing: the save goes on as

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "console/output.h"
 #include "console/streams.h"
@@ -17,11 +18,11 @@
 
 namespace {
 
-// config.js as the quiz being changed makes it.
-std::string renderedConfig(const EditedQuiz& quiz) {
+// config.js as `quiz` makes it.
+std::string renderedConfig(const Quiz& quiz) {
     std::string config;
-    renderStart(config, QuizFile::config, quiz.title);
-    for (const quizSpm& q : quiz.questions)
+    renderStart(config, QuizFile::config, quiz.quizTitle);
+    for (const quizSpm& q : quiz.qStore)
         renderLine(config, QuizFile::config, q);
     return config;
 }
@@ -53,7 +54,7 @@ struct HalfTyped {
 // before it, so that a closed window or a kill loses none of it: given back, the log goes on in
 // that question. The dialogue adds questions only at the end, so one typed in another place is
 // in the log once it is finished. `half` tells what the input's end left.
-Asked askNewQuestion(LineReader& in, AnswerLog& log, const EditedQuiz& quiz, size_t number,
+Asked askNewQuestion(LineReader& in, AnswerLog& log, const EditedQuiz& edit, size_t number,
                      quizSpm& q, HalfTyped& half) {
     blank();
     put("Spørsmål ");
@@ -73,8 +74,8 @@ Asked askNewQuestion(LineReader& in, AnswerLog& log, const EditedQuiz& quiz, siz
     q = quizSpm{};
     q.qType = keepText(answer);
     half.number = number;
-    if (number == quiz.questions.size() + 1) {
-        std::string answers = answersGoingOn(quiz.title, quiz.questions);
+    if (number == edit.quiz.qStore.size() + 1) {
+        std::string answers = answersGoingOn(edit.quiz.quizTitle, edit.quiz.qStore);
         appendAnswerLine(answers, q.qType);
         if (rewriteLogGoingOn(log, answers)) in.log = &log;
     }
@@ -88,10 +89,10 @@ Asked askNewQuestion(LineReader& in, AnswerLog& log, const EditedQuiz& quiz, siz
 }
 
 // From the first finished change on, the log holds the answers of the quiz as it stands.
-void logChange(AnswerLog& log, EditedQuiz& quiz) {
-    quiz.changed = true;
-    ++quiz.changes;
-    rewriteLog(log, quizAnswers(quiz.title, quiz.questions));
+void logChange(AnswerLog& log, EditedQuiz& edit) {
+    edit.changed = true;
+    ++edit.changes;
+    rewriteLog(log, quizAnswers(edit.quiz.quizTitle, edit.quiz.qStore));
 }
 
 std::string answersOf(const quizSpm& q) {
@@ -128,9 +129,9 @@ bool askPartNumber(LineReader& in, size_t count, size_t& chosen) {
 // each part that changed it, the log holds the quiz as it then stands. Its kind asks the whole
 // question anew, as does a question of an unknown kind, which has no other part. `half` tells
 // what the input's end left: a part, or the question typed anew, is in no log until finished.
-Asked changeQuestion(LineReader& in, AnswerLog& log, EditedQuiz& quiz, size_t at, HalfTyped& half) {
+Asked changeQuestion(LineReader& in, AnswerLog& log, EditedQuiz& edit, size_t at, HalfTyped& half) {
     for (;;) {
-        quizSpm& q = quiz.questions[at - 1];
+        quizSpm& q = edit.quiz.qStore[at - 1];
         std::vector<Part> parts = partsOf(q);
         size_t chosen = 1;
         if (parts.size() > 1) {
@@ -142,7 +143,7 @@ Asked changeQuestion(LineReader& in, AnswerLog& log, EditedQuiz& quiz, size_t at
         }
         quizSpm changed = q;
         if (parts[chosen - 1] == Part::kind) {
-            Asked asked = askNewQuestion(in, log, quiz, at, changed, half);
+            Asked asked = askNewQuestion(in, log, edit, at, changed, half);
             if (asked == Asked::ended) return Asked::ended;
             if (asked == Asked::cancelled && parts.size() == 1) return Asked::cancelled;
         } else if (!askPart(in, changed, parts[chosen - 1])) {
@@ -151,27 +152,19 @@ Asked changeQuestion(LineReader& in, AnswerLog& log, EditedQuiz& quiz, size_t at
         }
         if (answersOf(changed) != answersOf(q)) {
             q = changed;
-            logChange(log, quiz);
+            logChange(log, edit);
         }
         if (parts.size() == 1 && kindOf(q.qType) == Kind::unknown) return Asked::cancelled;
         blank();
     }
 }
 
-// The quiz that the save writes.
-Quiz putInStore(const EditedQuiz& quiz) {
-    Quiz saved{quiz.title, {}};
-    for (const quizSpm& q : quiz.questions)
-        saved.qStore.push_back(q);
-    return saved;
-}
-
 // The end of the input at the menu or in a question (Ctrl+D, Ctrl+Z Enter, Ctrl+C at a Windows
 // console): nothing is saved.
-RunEnd inputEndedAtMenu(AnswerLog& log, const EditedQuiz& quiz, ShowError showError,
-                        HalfTyped half = {}) {
+RunEnd inputEndedAtMenu(AnswerLog& log, const EditedQuiz& edit, ShowError showError,
+                        HalfTyped half) {
     blank();
-    if (!quiz.changed && half.number == 0) {
+    if (!edit.changed && half.number == 0) {
         say("Ingenting er lagret.");
         return {0};
     }
@@ -188,12 +181,12 @@ RunEnd inputEndedAtMenu(AnswerLog& log, const EditedQuiz& quiz, ShowError showEr
         say("Spørsmål " + number + " er ikke ferdig, men det du skrev av det, er tatt vare på.");
     } else {
         put("Det du skrev av spørsmål " + number + ", er ikke tatt vare på");
-        say(quiz.changed ? ", men endringene før det er det." : ".");
+        say(edit.changed ? ", men endringene før det er det." : ".");
     }
-    if (half.logged || quiz.changed) {
+    if (half.logged || edit.changed) {
         endLogUnfinished(log);
     } else {
-        say("Quizen er som før i " + quiz.openedFrom + ".");
+        say("Quizen er som før i " + edit.openedFrom + ".");
     }
     return {1};
 }
@@ -202,11 +195,11 @@ RunEnd inputEndedAtMenu(AnswerLog& log, const EditedQuiz& quiz, ShowError showEr
 // change and when the author asks for it (Enter alone); after any other command, what it showed
 // stays on the screen, with the commands under it. `renumbered`: what the change did to the
 // numbers, which the overview marks.
-void showMenu(const EditedQuiz& quiz, bool overview, const Renumbered& renumbered) {
+void showMenu(const EditedQuiz& edit, bool overview, const Renumbered& renumbered) {
     blank();
     if (overview) {
-        put(overviewText(quiz.title, quiz.questions, consoleWidth(), renumbered,
-                         snagsHere(quiz.questions)));
+        put(overviewText(edit.quiz.quizTitle, edit.quiz.qStore, consoleWidth(), renumbered,
+                         snagsHere(edit.quiz.qStore)));
         blank();
     }
     put("Kommandoer: ");
@@ -217,210 +210,271 @@ void showMenu(const EditedQuiz& quiz, bool overview, const Renumbered& renumbere
 
 // After a save, the lines after the quiz's last "n" in the file that it came from: gone from
 // the answers saved, as the notes at the opening said.
-void tellLinesLeftOut(const EditedQuiz& quiz) {
-    if (quiz.linesAfterQuiz == 0) return;
-    putNumber(static_cast<int64_t>(quiz.linesAfterQuiz));
-    put(quiz.linesAfterQuiz == 1 ? " linje" : " linjer");
+void tellLinesLeftOut(const EditedQuiz& edit) {
+    if (edit.linesAfterQuiz == 0) return;
+    putNumber(static_cast<int64_t>(edit.linesAfterQuiz));
+    put(edit.linesAfterQuiz == 1 ? " linje" : " linjer");
     put(" etter quizens siste n i ");
-    put(quiz.openedFrom);
+    put(edit.openedFrom);
     say(" er ikke med i svarene som ble lagret.");
+}
+
+// What the menu does after a command: shows itself again, ends the run as the end of the input
+// does (in one place, inputEndedAtMenu), or ends it as the command says.
+struct AfterCommand {
+    enum Then { menu, inputEnded, runEnded } then = menu;
+    Renumbered renumbered{};  // menu: what the command did to the numbers
+    HalfTyped half{};         // inputEnded: the question being typed, if any
+    RunEnd end{};             // runEnded
+};
+
+AfterCommand backToMenu(Renumbered renumbered = {}) {
+    return {AfterCommand::menu, std::move(renumbered)};
+}
+
+AfterCommand inputEnded(HalfTyped half = {}) {
+    return {AfterCommand::inputEnded, {}, half};
+}
+
+AfterCommand runEnded(RunEnd end) {
+    return {AfterCommand::runEnded, {}, {}, end};
+}
+
+// vis N: the question with its parts, what a student would trip on in it, and how to see the
+// answer lines that make it.
+AfterCommand showQuestion(const EditedQuiz& edit, size_t at) {
+    put(partsText(edit.quiz.qStore[at - 1], at, consoleWidth()));
+    put(snagsOfQuestion(snagsHere(edit.quiz.qStore), at - 1));
+    put("(Svarlinjene som lager spørsmålet: vis ");
+    putNumber(static_cast<int64_t>(at));
+    say(" svar)");
+    return backToMenu();
+}
+
+// vis N svar.
+AfterCommand showAnswerLines(const EditedQuiz& edit, size_t at) {
+    put(answerLinesText(edit.quiz.qStore[at - 1], at));
+    return backToMenu();
+}
+
+// endre N.
+AfterCommand changeCommand(LineReader& in, AnswerLog& log, EditedQuiz& edit, size_t at) {
+    HalfTyped half;
+    if (changeQuestion(in, log, edit, at, half) == Asked::ended) return inputEnded(half);
+    return backToMenu();
+}
+
+// ny, or ny N: a question typed anew, put in at the end or before question N.
+AfterCommand addQuestion(LineReader& in, AnswerLog& log, EditedQuiz& edit, size_t first) {
+    size_t at = first == 0 ? edit.quiz.qStore.size() + 1 : first;
+    quizSpm q;
+    HalfTyped half;
+    Asked asked = askNewQuestion(in, log, edit, at, q, half);
+    if (asked == Asked::ended) return inputEnded(half);
+    if (asked == Asked::cancelled) return backToMenu();
+    edit.quiz.qStore.insert(at - 1, q);
+    logChange(log, edit);
+    return backToMenu({Renumbered::added, at});
+}
+
+// slett N, once the author is sure; the last question stays.
+AfterCommand removeQuestion(LineReader& in, AnswerLog& log, EditedQuiz& edit, size_t at) {
+    if (edit.quiz.qStore.size() == 1) {
+        say("En quiz har minst ett spørsmål: det siste kan ikke slettes.");
+        return backToMenu();
+    }
+    std::string question = "Slette «";
+    question.append(shortened(edit.quiz.qStore[at - 1].theQ, 40));
+    YesNo sure = askYesNo(in, question.append("»? (j/n): "));
+    if (sure == YesNo::ended) return inputEnded();
+    if (sure == YesNo::no) return backToMenu();
+    Renumbered renumbered{Renumbered::removed, at, 0, std::string(edit.quiz.qStore[at - 1].theQ)};
+    edit.quiz.qStore.erase(at - 1);
+    logChange(log, edit);
+    return backToMenu(std::move(renumbered));
+}
+
+// flytt N M: question N to place M, the ones between moved up or down by one.
+AfterCommand moveQuestion(AnswerLog& log, EditedQuiz& edit, size_t first, size_t second) {
+    if (first == second) return backToMenu();
+    edit.quiz.qStore.move(first - 1, second - 1);
+    logChange(log, edit);
+    return backToMenu({Renumbered::moved, second, first});
+}
+
+// tittel.
+AfterCommand changeTitle(LineReader& in, AnswerLog& log, EditedQuiz& edit) {
+    put("Hva skal quizen hete?: ");
+    std::string_view title;
+    if (!readLine(in, title)) return inputEnded();
+    edit.quiz.quizTitle = keepText(title);
+    logChange(log, edit);
+    return backToMenu();
+}
+
+// lagre: the save ends the run, unless the author declines its second try.
+AfterCommand saveCommand(LineReader& in, AnswerLog& log, EditedQuiz& edit, ShowError showError) {
+    showSnagsBeforeSave(edit.quiz);
+    SaveEnd saved = saveQuiz(in, edit.quiz, showError, &log, &edit.config);
+    if (saved == SaveEnd::failed) {
+        endLogUnfinished(log);
+        return runEnded({1});
+    }
+    if (saved == SaveEnd::declined) return backToMenu();
+    tellLinesLeftOut(edit);
+    sayFarewell(in);
+    return runEnded({0});
 }
 
 // avslutt of a quiz resumed from an unfinished log, which no other file holds: whether its
 // answers stay for later is the one question, changes or not; either way the run ends. A log
 // kept is offered at the next plain start.
-RunEnd leaveResumed(LineReader& in, AnswerLog& log, const EditedQuiz& quiz, ShowError showError) {
+AfterCommand leaveResumed(LineReader& in, AnswerLog& log, const EditedQuiz& edit) {
     YesNo keep = askYesNo(
-        in, quiz.changed ? "Endringene er ikke lagret. Ta vare på svarene til senere? (j/n): "
+        in, edit.changed ? "Endringene er ikke lagret. Ta vare på svarene til senere? (j/n): "
                          : "Ta vare på svarene til senere? (j/n): ");
-    if (keep == YesNo::ended) return inputEndedAtMenu(log, quiz, showError);
+    if (keep == YesNo::ended) return inputEnded();
     if (keep == YesNo::no) {
         dropAnswers(log);
-        return {0};
-    }
-    if (!log.name.empty()) {
+    } else if (!log.name.empty()) {
         endLogUnfinished(log);
     } else {
         put("Svarene så langt ligger i ");
         put(log.resumed);
         say(".");
     }
-    return {0};
+    return runEnded({0});
+}
+
+// avslutt: changes not saved are given up once the author is sure.
+AfterCommand quitCommand(LineReader& in, AnswerLog& log, const EditedQuiz& edit) {
+    if (!edit.foundElsewhere && (!log.name.empty() || !log.resumed.empty())) {
+        return leaveResumed(in, log, edit);
+    }
+    if (edit.changed) {
+        YesNo sure = askYesNo(in, "Endringene er ikke lagret. Avslutte likevel? (j/n): ");
+        if (sure == YesNo::ended) return inputEnded();
+        if (sure == YesNo::no) return backToMenu();
+    }
+    // Changes to a quiz that another file holds are given up with their log; a quiz found
+    // nowhere else stays in its log.
+    if (edit.foundElsewhere) {
+        dropLog(log);
+    } else {
+        endLogUnfinished(log);
+    }
+    return runEnded({0});
+}
+
+// A command that changes nothing and asks nothing: its text.
+AfterCommand answerCommand(const MenuCommand& command, size_t count) {
+    if (command.kind == MenuCommand::help) {
+        put(menuHelp);
+    } else if (command.kind == MenuCommand::noQuestion) {
+        say(noQuestionText(command, count));
+    } else {
+        say("Det forstod jeg ikke. Skriv en av kommandoene under (N og M er nummeret på et "
+            "spørsmål i lista).");
+        say("? viser hver kommando med et eksempel.");
+    }
+    return backToMenu();
+}
+
+AfterCommand runCommand(LineReader& in, AnswerLog& log, EditedQuiz& edit, ShowError showError,
+                        const MenuCommand& command) {
+    switch (command.kind) {
+        case MenuCommand::show:
+            return showQuestion(edit, command.first);
+        case MenuCommand::showAnswers:
+            return showAnswerLines(edit, command.first);
+        case MenuCommand::change:
+            return changeCommand(in, log, edit, command.first);
+        case MenuCommand::add:
+            return addQuestion(in, log, edit, command.first);
+        case MenuCommand::remove:
+            return removeQuestion(in, log, edit, command.first);
+        case MenuCommand::move:
+            return moveQuestion(log, edit, command.first, command.second);
+        case MenuCommand::title:
+            return changeTitle(in, log, edit);
+        case MenuCommand::save:
+            return saveCommand(in, log, edit, showError);
+        case MenuCommand::quit:
+            return quitCommand(in, log, edit);
+        case MenuCommand::help:
+        case MenuCommand::noQuestion:
+        case MenuCommand::unknown:
+            break;
+    }
+    return answerCommand(command, edit.quiz.qStore.size());
 }
 
 }  // namespace
 
-RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError showError) {
+RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& edit, ShowError showError) {
     trackPlaceShown();
     in.atLongLine = tellLongLine;
     bool overview = true;
     // What the last command did to the numbers, shown in the overview after it only.
     Renumbered renumbered;
     for (;;) {
-        showMenu(quiz, overview, renumbered);
-        renumbered = {};
-        size_t changesBefore = quiz.changes;
+        showMenu(edit, overview, renumbered);
+        size_t changesBefore = edit.changes;
         std::string_view line;
-        if (!readLine(in, line)) return inputEndedAtMenu(log, quiz, showError);
-        overview = line.empty();
-        if (overview) continue;
-        MenuCommand command = readMenuCommand(line, quiz.questions.size());
-        blank();
-        switch (command.kind) {
-            case MenuCommand::show:
-                put(partsText(quiz.questions[command.first - 1], command.first, consoleWidth()));
-                put(snagsOfQuestion(snagsHere(quiz.questions), command.first - 1));
-                put("(Svarlinjene som lager spørsmålet: vis ");
-                putNumber(static_cast<int64_t>(command.first));
-                say(" svar)");
-                break;
-            case MenuCommand::showAnswers:
-                put(answerLinesText(quiz.questions[command.first - 1], command.first));
-                break;
-            case MenuCommand::change: {
-                HalfTyped half;
-                if (changeQuestion(in, log, quiz, command.first, half) == Asked::ended) {
-                    return inputEndedAtMenu(log, quiz, showError, half);
-                }
-                break;
-            }
-            case MenuCommand::add: {
-                size_t at = command.first == 0 ? quiz.questions.size() + 1 : command.first;
-                quizSpm q;
-                HalfTyped half;
-                Asked asked = askNewQuestion(in, log, quiz, at, q, half);
-                if (asked == Asked::ended) return inputEndedAtMenu(log, quiz, showError, half);
-                if (asked == Asked::cancelled) break;
-                quiz.questions.insert(quiz.questions.begin() + static_cast<long>(at - 1), q);
-                logChange(log, quiz);
-                renumbered = {Renumbered::added, at};
-                break;
-            }
-            case MenuCommand::remove: {
-                if (quiz.questions.size() == 1) {
-                    say("En quiz har minst ett spørsmål: det siste kan ikke slettes.");
-                    break;
-                }
-                std::string question = "Slette «";
-                question.append(shortened(quiz.questions[command.first - 1].theQ, 40));
-                YesNo sure = askYesNo(in, question.append("»? (j/n): "));
-                if (sure == YesNo::ended) return inputEndedAtMenu(log, quiz, showError);
-                if (sure == YesNo::no) break;
-                auto gone = quiz.questions.begin() + static_cast<long>(command.first - 1);
-                renumbered = {Renumbered::removed, command.first, 0, std::string(gone->theQ)};
-                quiz.questions.erase(gone);
-                logChange(log, quiz);
-                break;
-            }
-            case MenuCommand::move: {
-                if (command.first == command.second) break;
-                auto from = quiz.questions.begin() + static_cast<long>(command.first - 1);
-                auto to = quiz.questions.begin() + static_cast<long>(command.second - 1);
-                if (from < to) {
-                    std::rotate(from, from + 1, to + 1);
-                } else {
-                    std::rotate(to, from, from + 1);
-                }
-                logChange(log, quiz);
-                renumbered = {Renumbered::moved, command.second, command.first};
-                break;
-            }
-            case MenuCommand::title: {
-                put("Hva skal quizen hete?: ");
-                std::string_view title;
-                if (!readLine(in, title)) return inputEndedAtMenu(log, quiz, showError);
-                quiz.title = keepText(title);
-                logChange(log, quiz);
-                break;
-            }
-            case MenuCommand::save: {
-                Quiz toSave = putInStore(quiz);
-                showSnagsBeforeSave(toSave);
-                SaveEnd saved = saveQuiz(in, toSave, showError, &log, &quiz.config);
-                if (saved == SaveEnd::failed) {
-                    endLogUnfinished(log);
-                    return {1};
-                }
-                if (saved == SaveEnd::declined) break;
-                tellLinesLeftOut(quiz);
-                sayFarewell(in);
-                return {0};
-            }
-            case MenuCommand::quit: {
-                if (!quiz.foundElsewhere && (!log.name.empty() || !log.resumed.empty())) {
-                    return leaveResumed(in, log, quiz, showError);
-                }
-                if (quiz.changed) {
-                    YesNo sure =
-                        askYesNo(in, "Endringene er ikke lagret. Avslutte likevel? (j/n): ");
-                    if (sure == YesNo::ended) return inputEndedAtMenu(log, quiz, showError);
-                    if (sure == YesNo::no) break;
-                }
-                // Changes to a quiz that another file holds are given up with their log; a quiz
-                // found nowhere else stays in its log.
-                if (quiz.foundElsewhere) {
-                    dropLog(log);
-                } else {
-                    endLogUnfinished(log);
-                }
-                return {0};
-            }
-            case MenuCommand::help:
-                put(menuHelp);
-                break;
-            case MenuCommand::noQuestion:
-                say(noQuestionText(command, quiz.questions.size()));
-                break;
-            case MenuCommand::unknown:
-                say("Det forstod jeg ikke. Skriv en av kommandoene under (N og M er nummeret på "
-                    "et spørsmål i lista).");
-                say("? viser hver kommando med et eksempel.");
-                break;
+        AfterCommand after;
+        if (!readLine(in, line)) {
+            after = inputEnded();
+        } else if (!line.empty()) {
+            blank();
+            after = runCommand(in, log, edit, showError,
+                               readMenuCommand(line, edit.quiz.qStore.size()));
         }
-        overview = quiz.changes != changesBefore;
+        if (after.then == AfterCommand::inputEnded) {
+            return inputEndedAtMenu(log, edit, showError, after.half);
+        }
+        if (after.then == AfterCommand::runEnded) return after.end;
+        overview = line.empty() || edit.changes != changesBefore;
+        renumbered = std::move(after.renumbered);
     }
 }
 
-std::optional<RunEnd> openWholeQuiz(LineReader& in, const RunStart& start, ShowError showError) {
+std::optional<RunEnd> openWholeQuiz(LineReader& in, const RunStart& start, ShowError showError,
+                                    Quiz& quiz) {
     LineReader file;
     file.fromFile = true;
     file.fileBytes = start.answerBytes;
     file.dropCutLine = dropsCutLine(start);
     std::vector<std::string> notes;
     file.notes = &notes;
-    Quiz replayed;
-    if (replayUnseen(file, replayed) != Replayed::whole) {
-        resetQuiz(replayed);
+    if (replayUnseen(file, quiz) != Replayed::whole) {
+        resetQuiz(quiz);
         return std::nullopt;
     }
-    EditedQuiz quiz;
-    quiz.title = replayed.quizTitle;
-    for (const quizSpm& q : replayed.qStore)
-        quiz.questions.push_back(q);
+    EditedQuiz edit{quiz};
     bool resumed = isUnfinishedLogName(start.answerFile, files::namesIgnoreCase);
-    quiz.foundElsewhere = !resumed;
-    quiz.openedFrom = start.answerFile;
+    edit.foundElsewhere = !resumed;
+    edit.openedFrom = start.answerFile;
     if (start.configRead) {
         // The bytes that the quiz was read from, however long ago: a save made since by
         // another run is then seen as one.
-        quiz.config.bytes = start.configRead;
-        quiz.config.known = true;
+        edit.config.bytes = start.configRead;
+        edit.config.known = true;
     } else {
-        lookAtConfig(quiz.config);
+        lookAtConfig(edit.config);
     }
     // An answer file beside the config.js of another quiz (an older svar.txt, the quiz changed
     // since): the author must know before a save replaces it.
-    if (quiz.config.bytes && start.answerFile != "config.js" &&
-        *quiz.config.bytes != renderedConfig(quiz)) {
+    if (edit.config.bytes && start.answerFile != "config.js" &&
+        *edit.config.bytes != renderedConfig(quiz)) {
         blank();
         put("config.js i denne mappen er ikke quizen i ");
         put(start.answerFile);
         say(": lagrer du, blir den erstattet.");
     }
-    quiz.linesAfterQuiz = linesLeft(file);
-    if (!notes.empty() || quiz.linesAfterQuiz > 0) {
+    edit.linesAfterQuiz = linesLeft(file);
+    if (!notes.empty() || edit.linesAfterQuiz > 0) {
         blank();
-        showNotes(notes, quiz.linesAfterQuiz, start.answerFile);
+        showNotes(notes, edit.linesAfterQuiz, start.answerFile);
     }
 
     AnswerLog log;
@@ -433,5 +487,5 @@ std::optional<RunEnd> openWholeQuiz(LineReader& in, const RunStart& start, ShowE
         const std::string& bytes = start.answerBytes;
         adoptResumed(log, static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')));
     }
-    return editQuiz(in, log, quiz, showError);
+    return editQuiz(in, log, edit, showError);
 }

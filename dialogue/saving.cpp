@@ -76,7 +76,8 @@ Attempt saveInTurn(const Quiz& quiz, const files::Watch& watch, AnswerLog* answe
     // svar.txt gets the answers of the saved quiz, not the lines as typed, so that it is the
     // quiz's own clean copy, to keep, to edit or to give back to the program.
     if (!attempt.failure && answersTo != nullptr) {
-        endLogSaved(*answersTo, logRename, quizAnswers(quiz.quizTitle, quiz.qStore), watch, keepSvar);
+        endLogSaved(*answersTo, logRename, quizAnswers(quiz.quizTitle, quiz.qStore), watch,
+                    keepSvar);
     }
     // A save that stopped part-way may have left config.js new (or, written in place, begun):
     // that is this run's, and no reason to ask at the second try.

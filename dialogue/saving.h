@@ -37,11 +37,11 @@ struct ConfigSeen {
 // Reads config.js as it stands now into `seen`; nothing is known while another program holds it.
 void lookAtConfig(ConfigSeen& seen);
 
-// Saves both quiz files of `quiz` and, when `answersTo` is a person's log, svar.txt with the answers of the
-// saved quiz (the log goes), all in one turn of the folder's saves; every failure is shown. A
-// person at the console may clear the cause (close the file in the other program, make room on
-// the disk) and try again, for the quiz is still in memory; with `seen`, a config.js that is not
-// what it was is named first, and the author chooses whether to replace it (n: `declined`).
+// Saves both quiz files of `quiz` and, when `answersTo` is a person's log, svar.txt with the
+// answers of the saved quiz (the log goes), all in one turn of the folder's saves; every failure is
+// shown. A person at the console may clear the cause (close the file in the other program, make
+// room on the disk) and try again, for the quiz is still in memory; with `seen`, a config.js that
+// is not what it was is named first, and the author chooses whether to replace it (n: `declined`).
 // Answers from a file are a script's, which goes by the status.
 SaveEnd saveQuiz(LineReader& in, const Quiz& quiz, ShowError showError, AnswerLog* answersTo,
                  ConfigSeen* seen = nullptr);
