@@ -54,17 +54,24 @@ Refusal personIsTold(std::string message) {
     return refusal;
 }
 
-// Reads the file `name` and, if it is a quiz file, its quiz. Says why if the file cannot be read,
-// or is a quiz file that the dialogue could not have made. `person`: read for a person at a
-// console, who is also told of a file that is plainly no quiz and no answers (a picture).
-Refusal readNamedFile(const std::string& name, NamedFile& file, bool person = false) {
+// Reads the file `name` whole. Says why if it cannot be read.
+Refusal readNamedFile(const std::string& name, NamedFile& file) {
     if (files::Code code = files::readWhole(name, file.bytes))
         return errorLineSays(files::failureText("open", name, code));
+    return {};
+}
+
+// What the file `name`, read, holds: if it is a quiz file, its quiz. Says why if it is a quiz
+// file that the dialogue could not have made. `person`: read for a person at a console, who is
+// also told of a file that is plainly no quiz and no answers (a picture), and whose file is read
+// as at a console, unless it is one of the program's own unfinished logs (`unfinishedLog`).
+Refusal readNamedQuiz(const std::string& name, NamedFile& file, bool person = false,
+                      bool unfinishedLog = false) {
     if (person) {
         std::string_view kind = foreignKind(file.bytes);
         if (!kind.empty()) return personIsTold(foreignFileMessage(name, kind));
         file.onDisk = file.bytes;
-        readAtConsole(name, file.bytes);
+        if (!unfinishedLog) readAtConsole(name, file.bytes);
     }
     // Its first line tells, and a few bytes of it are enough: an answer file can be long.
     constexpr size_t enough = 64;
@@ -83,18 +90,21 @@ Refusal readNamedFile(const std::string& name, NamedFile& file, bool person = fa
 // answers, or for a quiz file the answers that make its quiz. Says why if it fails.
 Refusal useNamedFile(const std::string& name, RunStart& start) {
     NamedFile file;
-    Refusal refusal = readNamedFile(name, file, start.console.person());
+    Refusal refusal = readNamedFile(name, file);
     if (refusal.refused()) return refusal;
-    start.answerBytes =
-        file.quizFile ? quizAnswers(file.quiz.quizTitle, file.quiz.qStore) : std::move(file.bytes);
-    std::string folder;
-    if (int64_t code = enterFolderOf(name, folder, start.answerFile)) {
+    std::string folder, inFolder;
+    if (int64_t code = enterFolderOf(name, folder, inFolder)) {
         return errorLineSays(files::failureText("open", folder, code));
     }
+    AnswerSource source = answerFileNamed(std::move(inFolder));
+    bool person = start.console.person();
+    refusal = readNamedQuiz(name, file, person, source.unfinishedLog);
+    if (refusal.refused()) return refusal;
+    takeAnswerBytes(source, file.quizFile ? quizAnswers(file.quiz.quizTitle, file.quiz.qStore)
+                                          : std::move(file.bytes));
     // The folder's own config.js: a save tells from these bytes whether it has changed since.
-    if (file.quizFile && start.console.person() && start.answerFile == "config.js") {
-        start.configRead = std::move(file.onDisk);
-    }
+    if (file.quizFile && person && source.folderConfig) source.configRead = std::move(file.onDisk);
+    start.source = std::move(source);
     return {};
 }
 
@@ -104,6 +114,7 @@ Refusal useNamedFile(const std::string& name, RunStart& start) {
 int printAnswers(const std::string& name) {
     NamedFile file;
     Refusal refusal = readNamedFile(name, file);
+    if (!refusal.refused()) refusal = readNamedQuiz(name, file);
     if (refusal.refused()) {
         showErrorLine(refusal.error);
         return 1;
@@ -158,7 +169,7 @@ int main(int argc, char** argv) {
     RunStart start;
     // The clock is read only for the answer log's name: a scripted run starts without it.
     start.console = console;
-    if (console.input) start.time = localTimeNow();
+    if (console.input) start.began = localTimeNow();
     if (!command.file.empty()) {
         Refusal refusal = useNamedFile(command.file, start);
         if (refusal.refused()) {

@@ -195,7 +195,6 @@ void dropAnswers(AnswerLog& log) {
 }
 
 void resumeFrom(AnswerLog& log, std::string_view answerFile) {
-    if (!isUnfinishedLogName(answerFile, files::namesIgnoreCase)) return;
     // Another run's live log may be read, but it stays: that run goes on writing it. One that
     // nobody writes is held from now on, so that no other run offers it while this one lives.
     if (!files::holdExisting(answerFile, log.resumedHandle)) return;

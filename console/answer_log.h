@@ -64,9 +64,9 @@ bool isUnfinishedLogName(std::string_view name, bool ignoreCase);
 std::vector<std::string> unfinishedNewestFirst(const std::vector<files::Found>& found,
                                                bool ignoreCase);
 
-// This run's answer file is `answerFile` (a name in the current folder): if it is an unfinished
-// log that no other run is writing, it is the one that this log takes over, and this run holds
-// it until it goes.
+// This run's answer file is `answerFile` (a name in the current folder), an unfinished log: if no
+// other run is writing it, it is the one that this log takes over, and this run holds it until it
+// goes.
 void resumeFrom(AnswerLog& log, std::string_view answerFile);
 
 // The log that this run took over holds the whole quiz (`lines` lines), as the editor opened it:

@@ -145,7 +145,6 @@ void readAtConsole(std::string_view name, std::string& bytes) {
     if (size_t slash = base.find_last_of("/\\"); slash != std::string_view::npos) {
         base.remove_prefix(slash + 1);
     }
-    if (isUnfinishedLogName(base, files::namesIgnoreCase)) return;
     // A byte-order mark is a character of UTF-8 itself, and stays for the reader to drop.
     AnsiRead read = readAnsiBytes(bytes);
     if (read.ansi == 0) return;

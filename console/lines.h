@@ -77,9 +77,9 @@ AnsiRead readAnsiBytes(std::string& bytes);
 
 // Reads a file that a person at a console gives the program (named, dropped or offered) as
 // readAnsiBytes does, and says so in one line when it read a byte as Windows-1252: æ, ø and å
-// saved as ANSI would otherwise go into config.js as bytes that the quiz page cannot show. The
-// program's own unfinished logs hold the bytes as they were typed, and stay as they are: a quiz
-// resumed is the one typed, however often it is resumed. So does UTF-16 with its mark.
+// saved as ANSI would otherwise go into config.js as bytes that the quiz page cannot show. UTF-16
+// with its mark stays as it is. (The program's own unfinished logs hold the bytes as they were
+// typed, and are not read so: a quiz resumed is the one typed, however often it is resumed.)
 void readAtConsole(std::string_view name, std::string& bytes);
 
 // Whether the bytes of a file stop inside a line: they hold a line and have no line feed after

@@ -442,8 +442,8 @@ std::optional<RunEnd> openWholeQuiz(LineReader& in, const RunStart& start, ShowE
                                     Quiz& quiz) {
     LineReader file;
     file.fromFile = true;
-    file.fileBytes = start.answerBytes;
-    file.dropCutLine = dropsCutLine(start);
+    file.fileBytes = start.source.answerBytes;
+    file.dropCutLine = start.source.dropCutLine;
     std::vector<std::string> notes;
     file.notes = &notes;
     if (replayUnseen(file, quiz) != Replayed::whole) {
@@ -451,41 +451,40 @@ std::optional<RunEnd> openWholeQuiz(LineReader& in, const RunStart& start, ShowE
         return std::nullopt;
     }
     EditedQuiz edit{quiz};
-    bool resumed = isUnfinishedLogName(start.answerFile, files::namesIgnoreCase);
-    edit.foundElsewhere = !resumed;
-    edit.openedFrom = start.answerFile;
-    if (start.configRead) {
+    const AnswerSource& source = start.source;
+    edit.foundElsewhere = !source.unfinishedLog;
+    edit.openedFrom = source.answerFile;
+    if (source.configRead) {
         // The bytes that the quiz was read from, however long ago: a save made since by
         // another run is then seen as one.
-        edit.config.bytes = start.configRead;
+        edit.config.bytes = source.configRead;
         edit.config.known = true;
     } else {
         lookAtConfig(edit.config);
     }
     // An answer file beside the config.js of another quiz (an older svar.txt, the quiz changed
     // since): the author must know before a save replaces it.
-    if (edit.config.bytes && start.answerFile != "config.js" &&
+    if (edit.config.bytes && !source.folderConfig &&
         *edit.config.bytes != renderedConfig(quiz)) {
         blank();
         put("config.js i denne mappen er ikke quizen i ");
-        put(start.answerFile);
+        put(source.answerFile);
         say(": lagrer du, blir den erstattet.");
     }
     edit.linesAfterQuiz = linesLeft(file);
     if (!notes.empty() || edit.linesAfterQuiz > 0) {
         blank();
-        showNotes(notes, edit.linesAfterQuiz, start.answerFile);
+        showNotes(notes, edit.linesAfterQuiz, source.answerFile);
     }
 
     AnswerLog log;
-    log.began = start.time;
-    log.fromSvar = isSavedLogName(start.answerFile);
+    log.began = start.began;
+    log.fromSvar = source.savedLog;
     // A quiz resumed from an unfinished log is in no other file: that log goes only once the
     // quiz is in a new one, or saved (and never while another run writes it).
-    if (resumed) {
-        resumeFrom(log, start.answerFile);
-        const std::string& bytes = start.answerBytes;
-        adoptResumed(log, static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')));
+    if (source.unfinishedLog) {
+        resumeFrom(log, source.answerFile);
+        adoptResumed(log, source.lines);
     }
     return editQuiz(in, log, edit, showError);
 }

@@ -109,15 +109,15 @@ void prepareReading(LineReader& in, const RunStart& start, std::vector<std::stri
         in.form = InputForm::undecided;
         in.utf16 = Utf16Input{};
         in.fromFile = true;
-        in.fileBytes = start.answerBytes;
-        in.fileName = start.answerFile;
+        in.fileBytes = start.source.answerBytes;
+        in.fileName = start.source.answerFile;
     }
     if (in.fromFile && start.console.person()) {
         in.notes = &notes;
         in.atConsole = showNotesAtConsole;
         trackPlaceShown();
     }
-    in.dropCutLine = in.fromFile && start.console.input && dropsCutLine(start);
+    in.dropCutLine = in.fromFile && start.console.input && start.source.dropCutLine;
 }
 
 // The banner, the warning and the consent. Only a plain "j" goes on; anything else, the end of
@@ -145,11 +145,6 @@ Replayed replayUnseen(LineReader& in, Quiz& quiz) {
     }
     silenceOutput(false);
     return replayed;
-}
-
-bool dropsCutLine(const RunStart& start) {
-    return isUnfinishedLogName(start.answerFile, files::namesIgnoreCase) &&
-           endsInsideLine(start.answerBytes);
 }
 
 void showNotes(const std::vector<std::string>& notes, size_t linesLeft, std::string_view file) {
@@ -187,9 +182,9 @@ RunEnd runInterview(ShowError showError, const RunStart& given, Quiz& quiz) {
     if (start.hasAnswerFile() && start.console.person()) {
         if (std::optional<RunEnd> end = openWholeQuiz(in, start, showError, quiz)) return *end;
     }
-    if (start.hasAnswerFile() && start.console.input && dropsCutLine(start)) {
+    if (start.hasAnswerFile() && start.console.input && start.source.dropCutLine) {
         put("Den siste linjen i ");
-        put(start.answerFile);
+        put(start.source.answerFile);
         say(" var ikke hel og er ikke brukt.");
     }
 
@@ -201,10 +196,10 @@ RunEnd runInterview(ShowError showError, const RunStart& given, Quiz& quiz) {
     if (!askToBegin(in, answer)) return {0, true};
     // From the author's "j" on, a person's answers are logged as they are read.
     if (start.console.input) {
-        startLog(log, start.time, answer);
+        startLog(log, start.began, answer);
         in.log = &log;
-        if (start.hasAnswerFile()) resumeFrom(log, start.answerFile);
-        log.fromSvar = isSavedLogName(start.answerFile);
+        if (start.source.unfinishedLog) resumeFrom(log, start.source.answerFile);
+        log.fromSvar = start.source.savedLog;
     }
 
     try {

@@ -17,10 +17,10 @@
 
 namespace {
 
-// An unfinished log as the offer shows it.
+// An unfinished log as the offer shows it: the answer file that it is if the author goes on with
+// it, and its quiz.
 struct Unfinished {
-    std::string name;
-    std::string bytes;
+    AnswerSource source;
     std::string title;
     size_t questions = 0;  // finished ones
 };
@@ -37,44 +37,47 @@ std::string startedAt(std::string_view name) {
 // Reads the log unseen, as a resumed run would, for its title and how many questions it holds.
 // Returns false for a log that holds nothing beyond the consent and the title: no quiz to go on
 // with.
-bool look(Unfinished& log) {
-    if (files::readWhole(log.name, log.bytes) != 0) return false;
+bool look(Unfinished& unfinished, std::string name) {
+    std::string bytes;
+    if (files::readWhole(name, bytes) != 0) return false;
+    AnswerSource& source = unfinished.source;
+    source = answerFileNamed(std::move(name));
+    takeAnswerBytes(source, std::move(bytes));
     LineReader in;
     in.fromFile = true;
-    in.fileBytes = log.bytes;
-    in.dropCutLine = endsInsideLine(log.bytes);
+    in.fileBytes = source.answerBytes;
+    in.dropCutLine = source.dropCutLine;
     Quiz quiz;
     replayUnseen(in, quiz);
-    log.title = quiz.quizTitle;
-    log.questions = quiz.qStore.size();
+    unfinished.title = quiz.quizTitle;
+    unfinished.questions = quiz.qStore.size();
     resetQuiz(quiz);
     return in.fileLine > 2;
 }
 
-std::string described(const Unfinished& log) {
+const std::string& nameOf(const Unfinished& unfinished) {
+    return unfinished.source.answerFile;
+}
+
+std::string described(const Unfinished& unfinished) {
     std::string text = "«";
-    text.append(shortened(log.title, 40)).append("», ").append(std::to_string(log.questions));
-    return text.append(" spørsmål, startet ").append(startedAt(log.name));
+    text.append(shortened(unfinished.title, 40)).append("», ");
+    text.append(std::to_string(unfinished.questions)).append(" spørsmål, startet ");
+    return text.append(startedAt(nameOf(unfinished)));
 }
 
-void take(RunStart& start, std::string name, std::string bytes) {
-    start.answerFile = std::move(name);
-    start.answerBytes = std::move(bytes);
-}
-
-// The unfinished logs that the offer shows, newest first.
+// The unfinished found that the offer shows, newest first.
 std::vector<Unfinished> unfinishedLogs() {
-    std::vector<Unfinished> logs;
+    std::vector<Unfinished> found;
     for (std::string& name :
          unfinishedNewestFirst(files::findFiles("svar-uferdig-", ".txt"), files::namesIgnoreCase)) {
-        Unfinished log;
-        log.name = std::move(name);
-        if (look(log)) logs.push_back(std::move(log));
+        Unfinished unfinished;
+        if (look(unfinished, std::move(name))) found.push_back(std::move(unfinished));
     }
-    return logs;
+    return found;
 }
 
-// Whether the config.js in the folder reads back, and so is offered after the unfinished logs.
+// Whether the config.js in the folder reads back, and so is offered after the unfinished found.
 bool configReadsBack() {
     std::string bytes;
     if (!files::isFile("config.js") || files::readWhole("config.js", bytes) != 0) return false;
@@ -84,15 +87,15 @@ bool configReadsBack() {
     return readsBack;
 }
 
-// The author's answer at the offer of the unfinished logs.
+// The author's answer at the offer of the unfinished found.
 struct Choice {
     enum Kind { goOn, next, remove, ended } kind = ended;
-    size_t log = 0;  // goOn and remove: which, from 1
+    size_t chosen = 0;  // goOn and remove: which, from 1
 };
 
-Choice askAboutOne(LineReader& in, const Unfinished& log, std::string_view afterNo) {
+Choice askAboutOne(LineReader& in, const Unfinished& unfinished, std::string_view afterNo) {
     std::string question = "Svarene fra en quiz som ikke ble ferdig (";
-    question.append(described(log)).append(") ligger i ").append(log.name);
+    question.append(described(unfinished)).append(") ligger i ").append(nameOf(unfinished));
     question.append(". Fortsette der du slapp? (j/n/slett; ").append(afterNo).append("): ");
     for (;;) {
         markStepShown();  // the prompt that a line too long is told under
@@ -110,7 +113,7 @@ Choice askAboutOne(LineReader& in, const Unfinished& log, std::string_view after
     }
 }
 
-// Asks for one of the numbers of `count` logs, "slett" and a number, or n.
+// Asks for one of the numbers of `count` found, "slett" and a number, or n.
 Choice askWhich(LineReader& in, size_t count, std::string_view afterNo) {
     std::string question = "Skriv nummeret på den du vil fortsette med, eller slett og nummeret ";
     question.append("for å slette den (").append(afterNo).append("): ");
@@ -136,43 +139,45 @@ Choice askWhich(LineReader& in, size_t count, std::string_view afterNo) {
 }
 
 // Throws the log away once the author confirms it. Returns false when the input ended.
-bool dropOffered(LineReader& in, const Unfinished& log) {
+bool dropOffered(LineReader& in, const Unfinished& unfinished) {
     std::string question = "Slette svarene til «";
-    question.append(shortened(log.title, 40)).append("» i ").append(log.name).append("? (j/n): ");
+    question.append(shortened(unfinished.title, 40)).append("» i ").append(nameOf(unfinished));
+    question.append("? (j/n): ");
     markStepShown();
     YesNo sure = askYesNo(in, question);
     if (sure == YesNo::ended) return false;
     if (sure == YesNo::no) return true;
     // A run started since the offer may have taken the log up: it is that run's now.
-    if (!files::inUse(log.name)) files::removeFile(log.name);
-    put(log.name);
-    say(files::isFile(log.name) ? " kunne ikke slettes." : " er slettet.");
+    const std::string& name = nameOf(unfinished);
+    if (!files::inUse(name)) files::removeFile(name);
+    put(name);
+    say(files::isFile(name) ? " kunne ikke slettes." : " er slettet.");
     blank();
     return true;
 }
 
 Offered offerUnfinished(LineReader& in, RunStart& start) {
-    std::vector<Unfinished> logs = unfinishedLogs();
-    if (logs.empty()) return Offered::nothing;
+    std::vector<Unfinished> found = unfinishedLogs();
+    if (found.empty()) return Offered::nothing;
     std::string_view afterNo =
         configReadsBack() ? "n går videre til quizen i config.js" : "n gir en ny quiz";
     for (;;) {
         Choice choice;
-        if (logs.size() == 1) {
-            choice = askAboutOne(in, logs[0], afterNo);
+        if (found.size() == 1) {
+            choice = askAboutOne(in, found[0], afterNo);
         } else {
             say("Svarene fra quizer som ikke ble ferdige, ligger i disse filene (den nyeste "
                 "først):");
-            for (size_t i = 0; i < logs.size(); ++i) {
+            for (size_t i = 0; i < found.size(); ++i) {
                 put("  ");
                 putNumber(static_cast<int64_t>(i + 1));
                 put(". ");
-                put(described(logs[i]));
+                put(described(found[i]));
                 put(" (");
-                put(logs[i].name);
+                put(nameOf(found[i]));
                 say(")");
             }
-            choice = askWhich(in, logs.size(), afterNo);
+            choice = askWhich(in, found.size(), afterNo);
         }
         switch (choice.kind) {
             case Choice::ended:
@@ -180,15 +185,14 @@ Offered offerUnfinished(LineReader& in, RunStart& start) {
             case Choice::next:
                 return Offered::nothing;
             case Choice::goOn: {
-                Unfinished& log = logs[choice.log - 1];
-                take(start, std::move(log.name), std::move(log.bytes));
+                start.source = std::move(found[choice.chosen - 1].source);
                 return Offered::taken;
             }
             case Choice::remove:
-                if (!dropOffered(in, logs[choice.log - 1])) return Offered::ended;
+                if (!dropOffered(in, found[choice.chosen - 1])) return Offered::ended;
                 // What is left is offered again.
-                logs = unfinishedLogs();
-                if (logs.empty()) return Offered::nothing;
+                found = unfinishedLogs();
+                if (found.empty()) return Offered::nothing;
                 break;
         }
     }
@@ -235,7 +239,8 @@ Offered offerConfig(LineReader& in, RunStart& start) {
         if (instead == YesNo::ended) return Offered::ended;
         if (instead == YesNo::yes) {
             readAtConsole(savedLogName, other->bytes);
-            take(start, std::string(savedLogName), std::move(other->bytes));
+            start.source = answerFileNamed(std::string(savedLogName));
+            takeAnswerBytes(start.source, std::move(other->bytes));
             return Offered::taken;
         }
     }
@@ -243,8 +248,9 @@ Offered offerConfig(LineReader& in, RunStart& start) {
     YesNo yes = askYesNo(in, question);
     if (yes == YesNo::ended) return Offered::ended;
     if (yes == YesNo::no) return Offered::nothing;
-    take(start, "config.js", std::move(answers));
-    start.configRead = std::move(onDisk);
+    start.source = answerFileNamed("config.js");
+    takeAnswerBytes(start.source, std::move(answers));
+    start.source.configRead = std::move(onDisk);
     return Offered::taken;
 }
 
