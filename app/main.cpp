@@ -124,8 +124,8 @@ int printAnswers(const std::string& name) {
         answers = quizAnswers(file.quiz.quizTitle, file.quiz.qStore);
     } else {
         LineReader in;
-        in.fromFile = true;
-        in.fileBytes = file.bytes;
+        in.fromAnswerFile = true;
+        in.answerBytes = file.bytes;
         Replayed replayed = replayUnseen(in, file.quiz);
         if (replayed == Replayed::outOfMemory) {
             showErrorLine("Quizen er for stor for minnet.");

@@ -186,14 +186,14 @@ namespace {
 // Up to `room` bytes as they come: from the answer file while it lasts, else standard input.
 // Returns 0 once the input has ended.
 size_t readSource(LineReader& in, char* into, size_t room) {
-    if (!in.fromFile) {
+    if (!in.fromAnswerFile) {
         size_t got = in.standardInputDone ? 0 : readInput(into, room);
         in.standardInputDone = got == 0;
         return got;
     }
-    size_t count = std::min(room, in.fileBytes.size());
-    in.fileBytes.copy(into, count);
-    in.fileBytes.remove_prefix(count);
+    size_t count = std::min(room, in.answerBytes.size());
+    in.answerBytes.copy(into, count);
+    in.answerBytes.remove_prefix(count);
     return count;
 }
 
@@ -239,8 +239,8 @@ void settleForm(LineReader& in) {
 
 // What happens to a line besides the dialogue's use of it.
 void handOut(LineReader& in, std::string_view line) {
-    if (in.fromFile) ++in.fileLine;
-    if (in.fromFile && in.console.output) {
+    if (in.fromAnswerFile) ++in.answerFileLine;
+    if (in.fromAnswerFile && in.console.output) {
         putCleaned(line);
         put("\n");
     }
@@ -275,10 +275,10 @@ void logLine(LineReader& in, std::string_view line) {
 }
 
 bool leaveAnswerFile(LineReader& in) {
-    if (!in.fromFile || !in.console.input) return false;
+    if (!in.fromAnswerFile || !in.console.input) return false;
     if (in.log != nullptr && in.sourceDone) answerFileDone(*in.log);
-    in.fromFile = false;
-    in.fileBytes = {};
+    in.fromAnswerFile = false;
+    in.answerBytes = {};
     in.dropCutLine = false;
     if (in.atConsole != nullptr) in.atConsole(in);
     // The reader starts afresh on standard input, a console.
@@ -315,7 +315,7 @@ bool readLine(LineReader& in, std::string_view& line) {
                 handOut(in, line);
                 return true;
             case Cut::overLimit:
-                if (in.atLongLine == nullptr || in.fromFile) {
+                if (in.atLongLine == nullptr || in.fromAnswerFile) {
                     in.endedBy = InputEnd::lineTooLong;
                     break;
                 }

@@ -8,7 +8,7 @@
 #include <string>
 
 struct AnswerSource {
-    std::string answerFile;   // its name in its folder, the current one; empty where there is none
+    std::string answerFile;  // its name in its folder, the current one; empty where there is none
     // What the reader takes from it: the file's bytes (a person's read as at a console), or for a
     // quiz file the answers that make the quiz (quiz_file/quiz_answers.h).
     std::string answerBytes;

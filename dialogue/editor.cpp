@@ -31,10 +31,10 @@ std::string renderedConfig(const Quiz& quiz) {
 size_t linesLeft(const LineReader& in) {
     std::string_view pending(in.buffer.get() + in.begin, in.end - in.begin);
     size_t count = 0;
-    for (std::string_view rest : {pending, in.fileBytes}) {
+    for (std::string_view rest : {pending, in.answerBytes}) {
         count += static_cast<size_t>(std::count(rest.begin(), rest.end(), '\n'));
     }
-    std::string_view last = in.fileBytes.empty() ? pending : in.fileBytes;
+    std::string_view last = in.answerBytes.empty() ? pending : in.answerBytes;
     if (!last.empty() && last.back() != '\n') ++count;
     return count;
 }
@@ -441,8 +441,8 @@ RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& edit, ShowError show
 std::optional<RunEnd> openWholeQuiz(LineReader& in, const RunStart& start, ShowError showError,
                                     Quiz& quiz) {
     LineReader file;
-    file.fromFile = true;
-    file.fileBytes = start.source.answerBytes;
+    file.fromAnswerFile = true;
+    file.answerBytes = start.source.answerBytes;
     file.dropCutLine = start.source.dropCutLine;
     std::vector<std::string> notes;
     file.notes = &notes;
@@ -464,8 +464,7 @@ std::optional<RunEnd> openWholeQuiz(LineReader& in, const RunStart& start, ShowE
     }
     // An answer file beside the config.js of another quiz (an older svar.txt, the quiz changed
     // since): the author must know before a save replaces it.
-    if (edit.config.bytes && !source.folderConfig &&
-        *edit.config.bytes != renderedConfig(quiz)) {
+    if (edit.config.bytes && !source.folderConfig && *edit.config.bytes != renderedConfig(quiz)) {
         blank();
         put("config.js i denne mappen er ikke quizen i ");
         put(source.answerFile);

@@ -93,7 +93,7 @@ void showNotesAtConsole(LineReader& in) {
     if (in.notes == nullptr || in.notes->empty()) return;
     std::string place = placeShown();
     blank();
-    showNotes(*in.notes, 0, in.fileName);
+    showNotes(*in.notes, 0, in.answerFile);
     in.notes->clear();
     blank();
     put(place);
@@ -108,16 +108,16 @@ void prepareReading(LineReader& in, const RunStart& start, std::vector<std::stri
         in.sourceDone = false;
         in.form = InputForm::undecided;
         in.utf16 = Utf16Input{};
-        in.fromFile = true;
-        in.fileBytes = start.source.answerBytes;
-        in.fileName = start.source.answerFile;
+        in.fromAnswerFile = true;
+        in.answerBytes = start.source.answerBytes;
+        in.answerFile = start.source.answerFile;
     }
-    if (in.fromFile && start.console.person()) {
+    if (in.fromAnswerFile && start.console.person()) {
         in.notes = &notes;
         in.atConsole = showNotesAtConsole;
         trackPlaceShown();
     }
-    in.dropCutLine = in.fromFile && start.console.input && start.source.dropCutLine;
+    in.dropCutLine = in.fromAnswerFile && start.console.input && start.source.dropCutLine;
 }
 
 // The banner, the warning and the consent. Only a plain "j" goes on; anything else, the end of

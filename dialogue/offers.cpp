@@ -44,15 +44,15 @@ bool look(Unfinished& unfinished, std::string name) {
     source = answerFileNamed(std::move(name));
     takeAnswerBytes(source, std::move(bytes));
     LineReader in;
-    in.fromFile = true;
-    in.fileBytes = source.answerBytes;
+    in.fromAnswerFile = true;
+    in.answerBytes = source.answerBytes;
     in.dropCutLine = source.dropCutLine;
     Quiz quiz;
     replayUnseen(in, quiz);
     unfinished.title = quiz.quizTitle;
     unfinished.questions = quiz.qStore.size();
     resetQuiz(quiz);
-    return in.fileLine > 2;
+    return in.answerFileLine > 2;
 }
 
 const std::string& nameOf(const Unfinished& unfinished) {

@@ -48,8 +48,8 @@ std::optional<OtherQuiz> otherQuizInSvar(const std::optional<std::string>& confi
     // Replayed as the dialogue reads it; its texts stay in the quiz's memory until the run ends.
     Quiz quiz;
     LineReader in;
-    in.fromFile = true;
-    in.fileBytes = read;
+    in.fromAnswerFile = true;
+    in.answerBytes = read;
     bool whole = replayUnseen(in, quiz) == Replayed::whole;
     if (!whole || comparedAnswers(quiz) == config) return std::nullopt;
     other.title = quiz.quizTitle;
