@@ -10,6 +10,7 @@
 #include "dialogue/entry.h"
 #include "dialogue/overview.h"
 #include "dialogue/parts.h"
+#include "dialogue/questions.h"
 #include "dialogue/saving.h"
 #include "files/files.h"
 #include "quiz_file/quiz_answers.h"
