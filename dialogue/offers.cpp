@@ -9,6 +9,7 @@
 #include "dialogue/config_now.h"
 #include "dialogue/not_a_quiz.h"
 #include "dialogue/overview.h"
+#include "dialogue/questions.h"
 #include "dialogue/svar_beside.h"
 #include "files/files.h"
 #include "model/quiz.h"
@@ -52,7 +53,7 @@ bool look(Unfinished& unfinished, std::string name) {
     unfinished.title = quiz.quizTitle;
     unfinished.questions = quiz.qStore.size();
     resetQuiz(quiz);
-    return in.answerFileLine > 2;
+    return beyondConsentAndTitle(in.answerFileLine);
 }
 
 const std::string& nameOf(const Unfinished& unfinished) {
@@ -60,13 +61,11 @@ const std::string& nameOf(const Unfinished& unfinished) {
 }
 
 std::string described(const Unfinished& unfinished) {
-    std::string text = "«";
-    text.append(shortened(unfinished.title, 40)).append("», ");
-    text.append(std::to_string(unfinished.questions)).append(" spørsmål, startet ");
-    return text.append(startedAt(nameOf(unfinished)));
+    return namedQuiz(unfinished.title, unfinished.questions, CountShown::afterComma) +
+           ", startet " + startedAt(nameOf(unfinished));
 }
 
-// The unfinished found that the offer shows, newest first.
+// The unfinished logs that the offer shows, newest first.
 std::vector<Unfinished> unfinishedLogs() {
     std::vector<Unfinished> found;
     for (std::string& name :
@@ -77,7 +76,7 @@ std::vector<Unfinished> unfinishedLogs() {
     return found;
 }
 
-// Whether the config.js in the folder reads back, and so is offered after the unfinished found.
+// Whether the config.js in the folder reads back, and so is offered after the unfinished logs.
 bool configReadsBack() {
     std::string bytes;
     if (!files::isFile("config.js") || files::readWhole("config.js", bytes) != 0) return false;
@@ -87,7 +86,7 @@ bool configReadsBack() {
     return readsBack;
 }
 
-// The author's answer at the offer of the unfinished found.
+// The author's answer at the offer of the unfinished logs.
 struct Choice {
     enum Kind { goOn, next, remove, ended } kind = ended;
     size_t chosen = 0;  // goOn and remove: which, from 1
@@ -113,7 +112,7 @@ Choice askAboutOne(LineReader& in, const Unfinished& unfinished, std::string_vie
     }
 }
 
-// Asks for one of the numbers of `count` found, "slett" and a number, or n.
+// Asks for one of the numbers of `count` logs, "slett" and a number, or n.
 Choice askWhich(LineReader& in, size_t count, std::string_view afterNo) {
     std::string question = "Skriv nummeret på den du vil fortsette med, eller slett og nummeret ";
     question.append("for å slette den (").append(afterNo).append("): ");
@@ -219,10 +218,9 @@ Offered offerConfig(LineReader& in, RunStart& start) {
         resetQuiz(quiz);
         return Offered::nothing;
     }
-    std::string question = "I denne mappen ligger quizen «";
-    question.append(shortened(quiz.quizTitle, 40)).append("» (");
-    question.append(std::to_string(quiz.qStore.size()))
-        .append(" spørsmål). Vil du endre den? (j/n; n gir en ny quiz): ");
+    std::string question = "I denne mappen ligger quizen ";
+    question.append(namedQuiz(quiz.quizTitle, quiz.qStore.size(), CountShown::inBrackets))
+        .append(". Vil du endre den? (j/n; n gir en ny quiz): ");
     std::string answers = quizAnswers(quiz.quizTitle, quiz.qStore);
     std::string compared = comparedAnswers(quiz);
     resetQuiz(quiz);
