@@ -76,12 +76,21 @@ std::vector<Unfinished> unfinishedLogs() {
     return found;
 }
 
-// Whether the config.js in the folder reads back, and so is offered after the unfinished logs.
-bool configReadsBack() {
-    std::string bytes;
-    if (!files::isFile("config.js") || files::readWhole("config.js", bytes) != 0) return false;
+// config.js as the offers read it: once for both of them, unless another program held it then.
+struct FolderConfig {
+    bool read = false;  // read without waiting for another program
+    std::string bytes;  // then: as they stand on the disk
+};
+
+// Whether the config.js in the folder reads back, and so is offered after the unfinished logs;
+// `config` keeps what was read, for that offer.
+bool configReadsBack(FolderConfig& config) {
+    if (!files::isFile("config.js") || files::readWhole("config.js", config.bytes) != 0) {
+        return false;
+    }
+    config.read = true;
     Quiz quiz;
-    bool readsBack = readQuiz(textOfFile(bytes), quiz).error.empty();
+    bool readsBack = readQuiz(textOfFile(config.bytes), quiz).error.empty();
     resetQuiz(quiz);
     return readsBack;
 }
@@ -155,11 +164,11 @@ bool dropOffered(LineReader& in, const Unfinished& unfinished) {
     return true;
 }
 
-Offered offerUnfinished(LineReader& in, RunStart& start) {
+Offered offerUnfinished(LineReader& in, RunStart& start, FolderConfig& config) {
     std::vector<Unfinished> found = unfinishedLogs();
     if (found.empty()) return Offered::nothing;
     std::string_view afterNo =
-        configReadsBack() ? "n går videre til quizen i config.js" : "n gir en ny quiz";
+        configReadsBack(config) ? "n går videre til quizen i config.js" : "n gir en ny quiz";
     for (;;) {
         Choice choice;
         if (found.size() == 1) {
@@ -197,10 +206,12 @@ Offered offerUnfinished(LineReader& in, RunStart& start) {
     }
 }
 
-Offered offerConfig(LineReader& in, RunStart& start) {
+Offered offerConfig(LineReader& in, RunStart& start, FolderConfig& config) {
     if (!files::isFile("config.js")) return Offered::nothing;
     std::string bytes;
-    if (files::Code code = readConfigNow(bytes)) {
+    if (config.read) {
+        bytes = std::move(config.bytes);
+    } else if (files::Code code = readConfigNow(bytes)) {
         put("config.js i denne mappen ");
         put(whyUnread(code));
         say(", og kan ikke åpnes for endring.");
@@ -260,8 +271,9 @@ Offered offerToGoOn(LineReader& in, RunStart& start) {
     // the offers keeps its own rule for such a line.
     trackPlaceShown();
     in.atLongLine = tellLongLine;
-    Offered offered = offerUnfinished(in, start);
-    if (offered == Offered::nothing) offered = offerConfig(in, start);
+    FolderConfig config;
+    Offered offered = offerUnfinished(in, start, config);
+    if (offered == Offered::nothing) offered = offerConfig(in, start, config);
     in.atLongLine = nullptr;
     return offered;
 }
