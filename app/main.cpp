@@ -31,8 +31,7 @@ struct NamedFile {
     std::string bytes;
     std::string onDisk;  // read for a person: the bytes as they were before any conversion
     bool quizFile = false;
-    Quiz quiz;  // a quiz file's
-    QuizRead read;
+    QuizRead read;  // a quiz file's, read into the quiz given
 };
 
 // Why a named file is not taken: the text of its error line, or, for a person at a console, a
@@ -62,11 +61,11 @@ Refusal readNamedFile(const std::string& name, NamedFile& file) {
     return {};
 }
 
-// What the file `name`, read, holds: if it is a quiz file, its quiz. Says why if it is a quiz
-// file that the dialogue could not have made. `person`: read for a person at a console, who is
-// also told of a file that is plainly no quiz and no answers (a picture), and whose file is read
+// What the file `name`, read, holds: if it is a quiz file, its quiz, into `quiz`. Says why if it is
+// a quiz file that the dialogue could not have made. `person`: read for a person at a console, who
+// is also told of a file that is plainly no quiz and no answers (a picture), and whose file is read
 // as at a console, unless it is one of the program's own unfinished logs (`unfinishedLog`).
-Refusal readNamedQuiz(const std::string& name, NamedFile& file, bool person = false,
+Refusal readNamedQuiz(const std::string& name, NamedFile& file, Quiz& quiz, bool person = false,
                       bool unfinishedLog = false) {
     if (person) {
         std::string_view kind = foreignKind(file.bytes);
@@ -78,7 +77,7 @@ Refusal readNamedQuiz(const std::string& name, NamedFile& file, bool person = fa
     constexpr size_t enough = 64;
     file.quizFile = isQuizFile(textOfFile(std::string_view(file.bytes).substr(0, enough)));
     if (!file.quizFile) return {};
-    file.read = readQuiz(textOfFile(file.bytes), file.quiz);
+    file.read = readQuiz(textOfFile(file.bytes), quiz);
     if (file.read.error.empty()) return {};
     if (person) return personIsTold(unreadQuizMessage(name, file.read));
     std::string text = name;
@@ -89,7 +88,7 @@ Refusal readNamedQuiz(const std::string& name, NamedFile& file, bool person = fa
 // Reads the file named on the command line and makes its folder, the quiz's, the current one: a
 // program that a file was dropped on starts in some other folder. The reader takes the file's
 // answers, or for a quiz file the answers that make its quiz. Says why if it fails.
-Refusal useNamedFile(const std::string& name, RunStart& start) {
+Refusal useNamedFile(const std::string& name, RunStart& start, Quiz& quiz) {
     NamedFile file;
     Refusal refusal = readNamedFile(name, file);
     if (refusal.refused()) return refusal;
@@ -99,10 +98,13 @@ Refusal useNamedFile(const std::string& name, RunStart& start) {
     }
     AnswerSource source = answerFileNamed(std::move(inFolder));
     bool person = start.console.person();
-    refusal = readNamedQuiz(name, file, person, source.unfinishedLog);
+    refusal = readNamedQuiz(name, file, quiz, person, source.unfinishedLog);
     if (refusal.refused()) return refusal;
-    takeAnswerBytes(source, file.quizFile ? quizAnswers(file.quiz.quizTitle, file.quiz.qStore)
-                                          : std::move(file.bytes));
+    if (file.quizFile) {
+        takeQuizFile(source, quiz, person);
+    } else {
+        takeAnswerBytes(source, std::move(file.bytes));
+    }
     // The folder's own config.js: a save tells from these bytes whether it has changed since.
     if (file.quizFile && person && source.folderConfig) source.configRead = std::move(file.onDisk);
     start.source = std::move(source);
@@ -114,20 +116,21 @@ Refusal useNamedFile(const std::string& name, RunStart& start) {
 // no rejected answer, every number as a number.
 int printAnswers(const std::string& name) {
     NamedFile file;
+    Quiz quiz;
     Refusal refusal = readNamedFile(name, file);
-    if (!refusal.refused()) refusal = readNamedQuiz(name, file);
+    if (!refusal.refused()) refusal = readNamedQuiz(name, file, quiz);
     if (refusal.refused()) {
         showErrorLine(refusal.error);
         return 1;
     }
     std::string answers;
     if (file.quizFile) {
-        answers = quizAnswers(file.quiz.quizTitle, file.quiz.qStore);
+        answers = quizAnswers(quiz.quizTitle, quiz.qStore);
     } else {
         LineReader in;
         in.fromAnswerFile = true;
         in.answerBytes = file.bytes;
-        Replayed replayed = replayUnseen(in, file.quiz);
+        Replayed replayed = replayUnseen(in, quiz);
         if (replayed == Replayed::outOfMemory) {
             showErrorLine("Quizen er for stor for minnet.");
             return 1;
@@ -136,7 +139,7 @@ int printAnswers(const std::string& name) {
             showErrorLine(name + ": svarene lager ikke en hel quiz");
             return 1;
         }
-        answers = quizAnswers(file.quiz.quizTitle, file.quiz.qStore);
+        answers = quizAnswers(quiz.quizTitle, quiz.qStore);
     }
     writeOutput(answers);
     return 0;
@@ -171,8 +174,9 @@ int main(int argc, char** argv) {
     // The clock is read only for the answer log's name: a scripted run starts without it.
     start.console = console;
     if (console.input) start.began = localTimeNow();
+    Quiz quiz;
     if (!command.file.empty()) {
-        Refusal refusal = useNamedFile(command.file, start);
+        Refusal refusal = useNamedFile(command.file, start, quiz);
         if (refusal.refused()) {
             if (refusal.message.empty()) {
                 showErrorLine(refusal.error);
@@ -184,7 +188,6 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    Quiz quiz;
     RunEnd end = runInterview(showErrorLine, start, quiz);
     flushOutput();
     // A run that ends early (the input ended, a file could not be saved) would otherwise close

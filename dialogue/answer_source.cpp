@@ -6,6 +6,7 @@
 #include "console/answer_log.h"
 #include "console/lines.h"
 #include "files/files.h"
+#include "quiz_file/quiz_answers.h"
 
 AnswerSource answerFileNamed(std::string answerFile) {
     AnswerSource source;
@@ -22,4 +23,14 @@ void takeAnswerBytes(AnswerSource& source, std::string answerBytes) {
     const std::string& bytes = source.answerBytes;
     source.dropCutLine = endsInsideLine(bytes);
     source.lines = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+}
+
+void takeQuizFile(AnswerSource& source, Quiz& quiz, bool person) {
+    // A resumed log is counted by its lines, which a quiz read has none of.
+    if (person && !quiz.qStore.empty() && !source.unfinishedLog) {
+        source.quizRead = true;
+        return;
+    }
+    takeAnswerBytes(source, quizAnswers(quiz.quizTitle, quiz.qStore));
+    resetQuiz(quiz);
 }

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "model/quiz.h"
+
 struct AnswerSource {
     std::string answerFile;  // its name in its folder, the current one; empty where there is none
     // What the reader takes from it: the file's bytes (a person's read as at a console), or for a
@@ -22,6 +24,10 @@ struct AnswerSource {
     // When the answer file is the folder's config.js, read at a console: its bytes as they were
     // read, for the save to tell whether it has changed since.
     std::optional<std::string> configRead;
+    // A quiz file read for a person at a console: its quiz is the run's already, which the editor
+    // opens as it stands; there are no answers to replay (answerBytes is empty). A quiz file of
+    // no questions is given as its answers, which make one question of an unknown kind.
+    bool quizRead = false;
 };
 
 // What the name tells of the answer file `answerFile` (a name in the current folder).
@@ -29,3 +35,8 @@ AnswerSource answerFileNamed(std::string answerFile);
 
 // Gives `source` the bytes that the reader takes, and what they tell.
 void takeAnswerBytes(AnswerSource& source, std::string answerBytes);
+
+// Gives `source` a quiz file's quiz, read into `quiz` (the run's): for a person at a console
+// (`person`) kept as the run's quiz where the editor can open it as it stands (quizRead); else
+// turned into its answers, and `quiz` emptied again for the dialogue to fill.
+void takeQuizFile(AnswerSource& source, Quiz& quiz, bool person);

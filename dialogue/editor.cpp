@@ -439,18 +439,19 @@ RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& edit, ShowError show
 
 std::optional<RunEnd> openWholeQuiz(LineReader& in, const RunStart& start, ShowError showError,
                                     Quiz& quiz) {
+    const AnswerSource& source = start.source;
     LineReader file;
     file.fromAnswerFile = true;
-    file.answerBytes = start.source.answerBytes;
-    file.dropCutLine = start.source.dropCutLine;
+    file.answerBytes = source.answerBytes;
+    file.dropCutLine = source.dropCutLine;
     std::vector<std::string> notes;
     file.notes = &notes;
-    if (replayUnseen(file, quiz) != Replayed::whole) {
+    // A quiz file's quiz is the run's already, and opens as it stands.
+    if (!source.quizRead && replayUnseen(file, quiz) != Replayed::whole) {
         resetQuiz(quiz);
         return std::nullopt;
     }
     EditedQuiz edit{quiz};
-    const AnswerSource& source = start.source;
     edit.foundElsewhere = !source.unfinishedLog;
     edit.openedFrom = source.answerFile;
     if (source.configRead) {

@@ -32,10 +32,11 @@ struct EditedQuiz {
     size_t linesAfterQuiz = 0;
 };
 
-// Replays the answers in `start` unseen. If they make a whole quiz, shows what in them did not fit
-// where it was read and opens the quiz in the editor, and returns how the run ended. Otherwise
-// returns nothing, with `quiz` empty again: the dialogue goes on as it would. The menu reads
-// from `in`, the run's reader; the save writes `quiz`.
+// Replays the answers in `start` unseen into `quiz` (or takes the quiz of a quiz file that it
+// holds already: AnswerSource::quizRead). If they make a whole quiz, shows what in them did not
+// fit where it was read and opens the quiz in the editor, and returns how the run ended.
+// Otherwise returns nothing, with `quiz` empty again: the dialogue goes on as it would. The menu
+// reads from `in`, the run's reader; the editor changes `quiz` in place, and the save writes it.
 std::optional<RunEnd> openWholeQuiz(LineReader& in, const RunStart& start, ShowError showError,
                                     Quiz& quiz);
 

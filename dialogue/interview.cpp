@@ -22,7 +22,7 @@ std::optional<RunEnd> offerAndOpen(LineReader& in, RunStart& start, ShowError sh
                                    Quiz& quiz) {
     if (!start.console.person()) return std::nullopt;
     if (!start.hasAnswerFile()) {
-        Offered offered = offerToGoOn(in, start);
+        Offered offered = offerToGoOn(in, start, quiz);
         if (offered == Offered::ended) return RunEnd{0, true};
         // What was typed after the answer that took a file answers nothing in it.
         if (offered == Offered::taken) dropTypedAhead(in);

@@ -206,7 +206,7 @@ Offered offerUnfinished(LineReader& in, RunStart& start, FolderConfig& config) {
     }
 }
 
-Offered offerConfig(LineReader& in, RunStart& start, FolderConfig& config) {
+Offered offerConfig(LineReader& in, RunStart& start, FolderConfig& config, Quiz& quiz) {
     if (!files::isFile("config.js")) return Offered::nothing;
     std::string bytes;
     if (config.read) {
@@ -222,7 +222,6 @@ Offered offerConfig(LineReader& in, RunStart& start, FolderConfig& config) {
     std::string onDisk = bytes;
     readAtConsole("config.js", bytes);
     std::string text = textOfFile(bytes);
-    Quiz quiz;
     QuizRead read = readQuiz(text, quiz);
     if (!read.error.empty()) {
         putCleaned(unreadQuizMessage("config.js", read));  // it may quote bytes of the file
@@ -232,9 +231,7 @@ Offered offerConfig(LineReader& in, RunStart& start, FolderConfig& config) {
     std::string question = "I denne mappen ligger quizen ";
     question.append(namedQuiz(quiz.quizTitle, quiz.qStore.size(), CountShown::inBrackets))
         .append(". Vil du endre den? (j/n; n gir en ny quiz): ");
-    std::string answers = quizAnswers(quiz.quizTitle, quiz.qStore);
     std::string compared = comparedAnswers(quiz);
-    resetQuiz(quiz);
     // A svar.txt of another quiz (corrected by hand since the quiz was saved) is named first, and
     // may be opened instead: a save of the quiz in config.js would otherwise replace it.
     if (std::optional<OtherQuiz> other = otherQuizInSvar(compared)) {
@@ -245,6 +242,7 @@ Offered offerConfig(LineReader& in, RunStart& start, FolderConfig& config) {
         YesNo instead = askYesNo(in,
                                  "Vil du endre quizen i svar.txt i stedet? (j/n; n går videre "
                                  "til quizen i config.js): ");
+        if (instead != YesNo::no) resetQuiz(quiz);
         if (instead == YesNo::ended) return Offered::ended;
         if (instead == YesNo::yes) {
             readAtConsole(savedLogName, other->bytes);
@@ -255,17 +253,19 @@ Offered offerConfig(LineReader& in, RunStart& start, FolderConfig& config) {
     }
     markStepShown();
     YesNo yes = askYesNo(in, question);
-    if (yes == YesNo::ended) return Offered::ended;
-    if (yes == YesNo::no) return Offered::nothing;
+    if (yes != YesNo::yes) {
+        resetQuiz(quiz);
+        return yes == YesNo::ended ? Offered::ended : Offered::nothing;
+    }
     start.source = answerFileNamed("config.js");
-    takeAnswerBytes(start.source, std::move(answers));
+    takeQuizFile(start.source, quiz, true);
     start.source.configRead = std::move(onDisk);
     return Offered::taken;
 }
 
 }  // namespace
 
-Offered offerToGoOn(LineReader& in, RunStart& start) {
+Offered offerToGoOn(LineReader& in, RunStart& start, Quiz& quiz) {
     // A paste too long to be read (or a file dropped on the window by mistake) is no answer to
     // an offer: it is told, as at the menu, and the question waits again. The interview after
     // the offers keeps its own rule for such a line.
@@ -273,7 +273,7 @@ Offered offerToGoOn(LineReader& in, RunStart& start) {
     in.atLongLine = tellLongLine;
     FolderConfig config;
     Offered offered = offerUnfinished(in, start, config);
-    if (offered == Offered::nothing) offered = offerConfig(in, start, config);
+    if (offered == Offered::nothing) offered = offerConfig(in, start, config, quiz);
     in.atLongLine = nullptr;
     return offered;
 }
