@@ -9,6 +9,7 @@
 #include "dialogue/config_now.h"
 #include "dialogue/not_a_quiz.h"
 #include "dialogue/overview.h"
+#include "dialogue/questions.h"
 #include "dialogue/svar_beside.h"
 #include "files/files.h"
 #include "model/quiz.h"

@@ -4,7 +4,7 @@
 
 #include "console/answer_log.h"
 #include "console/lines.h"
-#include "dialogue/interview.h"
+#include "dialogue/questions.h"
 #include "dialogue/overview.h"
 #include "files/files.h"
 #include "quiz_file/quiz_answers.h"
