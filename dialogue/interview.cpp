@@ -55,12 +55,8 @@ void showNotesAtConsole(LineReader& in) {
 // Reads the answers from the file named on the command line, if there is one.
 void prepareReading(LineReader& in, const RunStart& start, std::vector<std::string>& notes) {
     if (start.hasAnswerFile()) {
-        // The file is read from its start, its form (a mark, UTF-16) told by its own first bytes,
-        // whatever an offer before it read from the console.
-        in.begin = in.end = 0;
-        in.sourceDone = false;
-        in.form = InputForm::undecided;
-        in.utf16 = Utf16Input{};
+        // The file is read from its start, whatever an offer before it read from the console.
+        restartReading(in);
         in.fromFile = true;
         in.fileBytes = start.answerBytes;
         in.fileName = start.answerFile;

@@ -5,6 +5,7 @@
 #include "console/output.h"
 #include "dialogue/answers.h"
 #include "dialogue/entry.h"
+#include "dialogue/prompts.h"
 #include "model/quiz.h"
 
 namespace {
@@ -38,19 +39,15 @@ bool askTitleAndQuestions(LineReader& in) {
     if (!readLine(in, answer)) return stopAsking();
     quizTitle = keepText(answer);
 
-    for (int64_t qCounter = 1;; ++qCounter) {
+    for (size_t number = 1;; ++number) {
         quizSpm question;
         blank();
         markQuestionShown();
-        put("Spørsmål ");
-        putNumber(qCounter);
-        say(":");
-        say("------------------------");
+        showQuestionHeading(number);
         // A person who types another kind answer is asked again: at a console no question is
         // made empty by a slip.
         for (;;) {
-            put("Hvilken type spørsmål er dette? (s: single choice / m: multiple choice / t: "
-                "text): ");
+            put(kindPrompt);
             if (!readLineUnlogged(in, answer)) return stopAsking();
             if (kindOf(answer) != Kind::unknown || !typedAtConsole(in)) break;
             blank();
