@@ -4,9 +4,10 @@
 
 #include <cstdio>
 
-#include "console/lines.h"
 #include "console/output.h"
 #include "quiz_file/save.h"
+#include "text/answer_lines.h"
+#include "text/fold_case.h"
 
 namespace {
 
@@ -18,16 +19,6 @@ bool allDigits(std::string_view text) {
         if (c < '0' || c > '9') return false;
     }
     return !text.empty();
-}
-
-// The letters of a name as a system that ignores their case compares them; the names looked for
-// are ASCII.
-std::string foldCase(std::string_view text) {
-    std::string folded(text);
-    for (char& c : folded) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return folded;
 }
 
 void notKept(std::string_view why) {

@@ -1,7 +1,7 @@
 #include "dialogue/not_a_quiz.h"
 
 #include "console/advice.h"
-#include "console/lines.h"
+#include "text/input_form.h"
 
 namespace {
 
@@ -51,8 +51,7 @@ std::string_view foreignKind(std::string_view bytes) {
     }
     // A program (.exe) begins with a DOS header of 64 bytes.
     if (bytes.size() >= 64 && bytes.starts_with("MZ")) return "et program";
-    InputForm form = inputForm(bytes, true);
-    if (form == InputForm::utf16le || form == InputForm::utf16be) return {};
+    if (isUtf16(inputForm(bytes, true))) return {};
     std::string_view first = bytes.substr(0, bytes.find('\n'));
     if (first.find('\0') != std::string_view::npos) return "en fil som ikke er tekst";
     return {};

@@ -12,6 +12,7 @@
 #include "files/temp_name.h"
 #include "files/temp_record.h"
 #include "files/wide_win32.h"
+#include "text/fold_case.h"
 
 namespace files {
 
@@ -747,20 +748,6 @@ std::string describe(Code code) {
     }
     return "winapi error #" + std::to_string(code);
 }
-
-namespace {
-
-// Letters as the file system compares them in the names that the program looks for: ASCII
-// alone, for those names are ASCII.
-std::string foldCase(std::string_view text) {
-    std::string folded(text);
-    for (char& c : folded) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return folded;
-}
-
-}  // namespace
 
 const bool namesIgnoreCase = true;
 

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "text/answer_lines.h"
+
 namespace {
 
 constexpr std::string_view titleStart = "let myTitle = ";
