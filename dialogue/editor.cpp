@@ -169,7 +169,7 @@ void putInStore(const EditedQuiz& quiz) {
 // The end of the input at the menu or in a question (Ctrl+D, Ctrl+Z Enter, Ctrl+C at a Windows
 // console): nothing is saved.
 RunEnd inputEndedAtMenu(AnswerLog& log, const EditedQuiz& quiz, ShowError showError,
-                        HalfTyped half = {}) {
+                        HalfTyped half) {
     blank();
     if (!quiz.changed && half.number == 0) {
         say("Ingenting er lagret.");
@@ -226,26 +226,202 @@ void tellLinesLeftOut(const EditedQuiz& quiz) {
     say(" er ikke med i svarene som ble lagret.");
 }
 
+// What the menu does after a command: shows itself again, ends the run as the end of the input
+// does (in one place, inputEndedAtMenu), or ends it as the command says.
+struct AfterCommand {
+    enum Then { menu, inputEnded, runEnded } then = menu;
+    Renumbered renumbered{};  // menu: what the command did to the numbers
+    HalfTyped half{};         // inputEnded: the question being typed, if any
+    RunEnd end{};             // runEnded
+};
+
+AfterCommand backToMenu(Renumbered renumbered = {}) {
+    return {AfterCommand::menu, std::move(renumbered)};
+}
+
+AfterCommand inputEnded(HalfTyped half = {}) {
+    return {AfterCommand::inputEnded, {}, half};
+}
+
+AfterCommand runEnded(RunEnd end) {
+    return {AfterCommand::runEnded, {}, {}, end};
+}
+
+// vis N: the question with its parts, what a student would trip on in it, and how to see the
+// answer lines that make it.
+AfterCommand showQuestion(const EditedQuiz& quiz, size_t at) {
+    put(partsText(quiz.questions[at - 1], at, consoleWidth()));
+    put(snagsOfQuestion(snagsHere(quiz.questions), at - 1));
+    put("(Svarlinjene som lager spørsmålet: vis ");
+    putNumber(static_cast<int64_t>(at));
+    say(" svar)");
+    return backToMenu();
+}
+
+// vis N svar.
+AfterCommand showAnswerLines(const EditedQuiz& quiz, size_t at) {
+    put(answerLinesText(quiz.questions[at - 1], at));
+    return backToMenu();
+}
+
+// endre N.
+AfterCommand changeCommand(LineReader& in, AnswerLog& log, EditedQuiz& quiz, size_t at) {
+    HalfTyped half;
+    if (changeQuestion(in, log, quiz, at, half) == Asked::ended) return inputEnded(half);
+    return backToMenu();
+}
+
+// ny, or ny N: a question typed anew, put in at the end or before question N.
+AfterCommand addQuestion(LineReader& in, AnswerLog& log, EditedQuiz& quiz, size_t first) {
+    size_t at = first == 0 ? quiz.questions.size() + 1 : first;
+    quizSpm q;
+    HalfTyped half;
+    Asked asked = askNewQuestion(in, log, quiz, at, q, half);
+    if (asked == Asked::ended) return inputEnded(half);
+    if (asked == Asked::cancelled) return backToMenu();
+    quiz.questions.insert(quiz.questions.begin() + static_cast<long>(at - 1), q);
+    logChange(log, quiz);
+    return backToMenu({Renumbered::added, at});
+}
+
+// slett N, once the author is sure; the last question stays.
+AfterCommand removeQuestion(LineReader& in, AnswerLog& log, EditedQuiz& quiz, size_t at) {
+    if (quiz.questions.size() == 1) {
+        say("En quiz har minst ett spørsmål: det siste kan ikke slettes.");
+        return backToMenu();
+    }
+    std::string question = "Slette «";
+    question.append(shortened(quiz.questions[at - 1].theQ, 40));
+    YesNo sure = askYesNo(in, question.append("»? (j/n): "));
+    if (sure == YesNo::ended) return inputEnded();
+    if (sure == YesNo::no) return backToMenu();
+    auto gone = quiz.questions.begin() + static_cast<long>(at - 1);
+    Renumbered renumbered{Renumbered::removed, at, 0, std::string(gone->theQ)};
+    quiz.questions.erase(gone);
+    logChange(log, quiz);
+    return backToMenu(std::move(renumbered));
+}
+
+// flytt N M: question N to place M, the ones between moved up or down by one.
+AfterCommand moveQuestion(AnswerLog& log, EditedQuiz& quiz, size_t first, size_t second) {
+    if (first == second) return backToMenu();
+    auto from = quiz.questions.begin() + static_cast<long>(first - 1);
+    auto to = quiz.questions.begin() + static_cast<long>(second - 1);
+    if (from < to) {
+        std::rotate(from, from + 1, to + 1);
+    } else {
+        std::rotate(to, from, from + 1);
+    }
+    logChange(log, quiz);
+    return backToMenu({Renumbered::moved, second, first});
+}
+
+// tittel.
+AfterCommand changeTitle(LineReader& in, AnswerLog& log, EditedQuiz& quiz) {
+    put("Hva skal quizen hete?: ");
+    std::string_view title;
+    if (!readLine(in, title)) return inputEnded();
+    quiz.title = keepText(title);
+    logChange(log, quiz);
+    return backToMenu();
+}
+
+// lagre: the save ends the run, unless the author declines its second try.
+AfterCommand saveCommand(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError showError) {
+    putInStore(quiz);
+    showSnagsBeforeSave();
+    SaveEnd saved = saveQuiz(in, showError, &log, &quiz.config);
+    if (saved == SaveEnd::failed) {
+        endLogUnfinished(log);
+        return runEnded({1});
+    }
+    if (saved == SaveEnd::declined) return backToMenu();
+    tellLinesLeftOut(quiz);
+    sayFarewell(in);
+    return runEnded({0});
+}
+
 // avslutt of a quiz resumed from an unfinished log, which no other file holds: whether its
 // answers stay for later is the one question, changes or not; either way the run ends. A log
 // kept is offered at the next plain start.
-RunEnd leaveResumed(LineReader& in, AnswerLog& log, const EditedQuiz& quiz, ShowError showError) {
+AfterCommand leaveResumed(LineReader& in, AnswerLog& log, const EditedQuiz& quiz) {
     YesNo keep = askYesNo(
         in, quiz.changed ? "Endringene er ikke lagret. Ta vare på svarene til senere? (j/n): "
                          : "Ta vare på svarene til senere? (j/n): ");
-    if (keep == YesNo::ended) return inputEndedAtMenu(log, quiz, showError);
+    if (keep == YesNo::ended) return inputEnded();
     if (keep == YesNo::no) {
         dropAnswers(log);
-        return {0};
-    }
-    if (!log.name.empty()) {
+    } else if (!log.name.empty()) {
         endLogUnfinished(log);
     } else {
         put("Svarene så langt ligger i ");
         put(log.resumed);
         say(".");
     }
-    return {0};
+    return runEnded({0});
+}
+
+// avslutt: changes not saved are given up once the author is sure.
+AfterCommand quitCommand(LineReader& in, AnswerLog& log, const EditedQuiz& quiz) {
+    if (!quiz.foundElsewhere && (!log.name.empty() || !log.resumed.empty())) {
+        return leaveResumed(in, log, quiz);
+    }
+    if (quiz.changed) {
+        YesNo sure = askYesNo(in, "Endringene er ikke lagret. Avslutte likevel? (j/n): ");
+        if (sure == YesNo::ended) return inputEnded();
+        if (sure == YesNo::no) return backToMenu();
+    }
+    // Changes to a quiz that another file holds are given up with their log; a quiz found
+    // nowhere else stays in its log.
+    if (quiz.foundElsewhere) {
+        dropLog(log);
+    } else {
+        endLogUnfinished(log);
+    }
+    return runEnded({0});
+}
+
+// A command that changes nothing and asks nothing: its text.
+AfterCommand answerCommand(const MenuCommand& command, size_t count) {
+    if (command.kind == MenuCommand::help) {
+        put(menuHelp);
+    } else if (command.kind == MenuCommand::noQuestion) {
+        say(noQuestionText(command, count));
+    } else {
+        say("Det forstod jeg ikke. Skriv en av kommandoene under (N og M er nummeret på et "
+            "spørsmål i lista).");
+        say("? viser hver kommando med et eksempel.");
+    }
+    return backToMenu();
+}
+
+AfterCommand runCommand(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError showError,
+                        const MenuCommand& command) {
+    switch (command.kind) {
+        case MenuCommand::show:
+            return showQuestion(quiz, command.first);
+        case MenuCommand::showAnswers:
+            return showAnswerLines(quiz, command.first);
+        case MenuCommand::change:
+            return changeCommand(in, log, quiz, command.first);
+        case MenuCommand::add:
+            return addQuestion(in, log, quiz, command.first);
+        case MenuCommand::remove:
+            return removeQuestion(in, log, quiz, command.first);
+        case MenuCommand::move:
+            return moveQuestion(log, quiz, command.first, command.second);
+        case MenuCommand::title:
+            return changeTitle(in, log, quiz);
+        case MenuCommand::save:
+            return saveCommand(in, log, quiz, showError);
+        case MenuCommand::quit:
+            return quitCommand(in, log, quiz);
+        case MenuCommand::help:
+        case MenuCommand::noQuestion:
+        case MenuCommand::unknown:
+            break;
+    }
+    return answerCommand(command, quiz.questions.size());
 }
 
 }  // namespace
@@ -258,126 +434,22 @@ RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError show
     Renumbered renumbered;
     for (;;) {
         showMenu(quiz, overview, renumbered);
-        renumbered = {};
         size_t changesBefore = quiz.changes;
         std::string_view line;
-        if (!readLine(in, line)) return inputEndedAtMenu(log, quiz, showError);
-        overview = line.empty();
-        if (overview) continue;
-        MenuCommand command = readMenuCommand(line, quiz.questions.size());
-        blank();
-        switch (command.kind) {
-            case MenuCommand::show:
-                put(partsText(quiz.questions[command.first - 1], command.first, consoleWidth()));
-                put(snagsOfQuestion(snagsHere(quiz.questions), command.first - 1));
-                put("(Svarlinjene som lager spørsmålet: vis ");
-                putNumber(static_cast<int64_t>(command.first));
-                say(" svar)");
-                break;
-            case MenuCommand::showAnswers:
-                put(answerLinesText(quiz.questions[command.first - 1], command.first));
-                break;
-            case MenuCommand::change: {
-                HalfTyped half;
-                if (changeQuestion(in, log, quiz, command.first, half) == Asked::ended) {
-                    return inputEndedAtMenu(log, quiz, showError, half);
-                }
-                break;
-            }
-            case MenuCommand::add: {
-                size_t at = command.first == 0 ? quiz.questions.size() + 1 : command.first;
-                quizSpm q;
-                HalfTyped half;
-                Asked asked = askNewQuestion(in, log, quiz, at, q, half);
-                if (asked == Asked::ended) return inputEndedAtMenu(log, quiz, showError, half);
-                if (asked == Asked::cancelled) break;
-                quiz.questions.insert(quiz.questions.begin() + static_cast<long>(at - 1), q);
-                logChange(log, quiz);
-                renumbered = {Renumbered::added, at};
-                break;
-            }
-            case MenuCommand::remove: {
-                if (quiz.questions.size() == 1) {
-                    say("En quiz har minst ett spørsmål: det siste kan ikke slettes.");
-                    break;
-                }
-                std::string question = "Slette «";
-                question.append(shortened(quiz.questions[command.first - 1].theQ, 40));
-                YesNo sure = askYesNo(in, question.append("»? (j/n): "));
-                if (sure == YesNo::ended) return inputEndedAtMenu(log, quiz, showError);
-                if (sure == YesNo::no) break;
-                auto gone = quiz.questions.begin() + static_cast<long>(command.first - 1);
-                renumbered = {Renumbered::removed, command.first, 0, std::string(gone->theQ)};
-                quiz.questions.erase(gone);
-                logChange(log, quiz);
-                break;
-            }
-            case MenuCommand::move: {
-                if (command.first == command.second) break;
-                auto from = quiz.questions.begin() + static_cast<long>(command.first - 1);
-                auto to = quiz.questions.begin() + static_cast<long>(command.second - 1);
-                if (from < to) {
-                    std::rotate(from, from + 1, to + 1);
-                } else {
-                    std::rotate(to, from, from + 1);
-                }
-                logChange(log, quiz);
-                renumbered = {Renumbered::moved, command.second, command.first};
-                break;
-            }
-            case MenuCommand::title: {
-                put("Hva skal quizen hete?: ");
-                std::string_view title;
-                if (!readLine(in, title)) return inputEndedAtMenu(log, quiz, showError);
-                quiz.title = keepText(title);
-                logChange(log, quiz);
-                break;
-            }
-            case MenuCommand::save: {
-                putInStore(quiz);
-                showSnagsBeforeSave();
-                SaveEnd saved = saveQuiz(in, showError, &log, &quiz.config);
-                if (saved == SaveEnd::failed) {
-                    endLogUnfinished(log);
-                    return {1};
-                }
-                if (saved == SaveEnd::declined) break;
-                tellLinesLeftOut(quiz);
-                sayFarewell(in);
-                return {0};
-            }
-            case MenuCommand::quit: {
-                if (!quiz.foundElsewhere && (!log.name.empty() || !log.resumed.empty())) {
-                    return leaveResumed(in, log, quiz, showError);
-                }
-                if (quiz.changed) {
-                    YesNo sure =
-                        askYesNo(in, "Endringene er ikke lagret. Avslutte likevel? (j/n): ");
-                    if (sure == YesNo::ended) return inputEndedAtMenu(log, quiz, showError);
-                    if (sure == YesNo::no) break;
-                }
-                // Changes to a quiz that another file holds are given up with their log; a quiz
-                // found nowhere else stays in its log.
-                if (quiz.foundElsewhere) {
-                    dropLog(log);
-                } else {
-                    endLogUnfinished(log);
-                }
-                return {0};
-            }
-            case MenuCommand::help:
-                put(menuHelp);
-                break;
-            case MenuCommand::noQuestion:
-                say(noQuestionText(command, quiz.questions.size()));
-                break;
-            case MenuCommand::unknown:
-                say("Det forstod jeg ikke. Skriv en av kommandoene under (N og M er nummeret på "
-                    "et spørsmål i lista).");
-                say("? viser hver kommando med et eksempel.");
-                break;
+        AfterCommand after;
+        if (!readLine(in, line)) {
+            after = inputEnded();
+        } else if (!line.empty()) {
+            blank();
+            after =
+                runCommand(in, log, quiz, showError, readMenuCommand(line, quiz.questions.size()));
         }
-        overview = quiz.changes != changesBefore;
+        if (after.then == AfterCommand::inputEnded) {
+            return inputEndedAtMenu(log, quiz, showError, after.half);
+        }
+        if (after.then == AfterCommand::runEnded) return after.end;
+        overview = line.empty() || quiz.changes != changesBefore;
+        renumbered = std::move(after.renumbered);
     }
 }
 
