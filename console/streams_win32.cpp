@@ -8,6 +8,7 @@
 #include "console/streams.h"
 #include "files/wide_win32.h"
 #include "text/utf16.h"
+#include "text/utf8.h"
 
 namespace {
 
