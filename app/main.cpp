@@ -12,6 +12,7 @@
 #include "console/streams.h"
 #include "dialogue/interview.h"
 #include "dialogue/not_a_quiz.h"
+#include "dialogue/questions.h"
 #include "files/files.h"
 #include "model/quiz.h"
 #include "quiz_file/quiz_answers.h"

@@ -335,7 +335,7 @@ void endLogSaved(AnswerLog& log, const files::FollowingRename& renamed, std::str
 
 void endLogUnfinished(AnswerLog& log) {
     // The consent and the title alone are no quiz to go on with: such a log is removed.
-    if (log.lines <= 2) {
+    if (!beyondConsentAndTitle(log.lines)) {
         dropLog(log);
         return;
     }

@@ -28,6 +28,12 @@
 // The file that holds the answers of a saved quiz.
 constexpr std::string_view savedLogName = "svar.txt";
 
+// Whether a log of `lines` lines holds more than the consent and the title (its first two), which
+// alone are no quiz to go on with.
+inline bool beyondConsentAndTitle(size_t lines) {
+    return lines > 2;
+}
+
 struct AnswerLog {
     intptr_t handle = -1;  // open, and so held, from its creation to the end of the run
     std::string name;      // the unfinished log, from its creation on; empty if there is none

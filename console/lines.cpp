@@ -140,6 +140,14 @@ void logLine(LineReader& in, std::string_view line) {
     if (in.log != nullptr) logAnswer(*in.log, line);
 }
 
+void restartReading(LineReader& in) {
+    in.begin = in.end = 0;
+    in.sourceDone = false;
+    in.endedBy = InputEnd::none;
+    in.form = InputForm::undecided;
+    in.utf16 = Utf16Input{};
+}
+
 bool leaveAnswerFile(LineReader& in) {
     if (!in.fromFile || !in.console.input) return false;
     if (in.log != nullptr && in.sourceDone) answerFileDone(*in.log);
@@ -147,12 +155,7 @@ bool leaveAnswerFile(LineReader& in) {
     in.fileBytes = {};
     in.dropCutLine = false;
     if (in.atConsole != nullptr) in.atConsole(in);
-    // The reader starts afresh on standard input, a console.
-    in.begin = in.end = 0;
-    in.sourceDone = false;
-    in.endedBy = InputEnd::none;
-    in.form = InputForm::undecided;
-    in.utf16 = Utf16Input{};
+    restartReading(in);  // on standard input, a console
     return true;
 }
 

@@ -122,6 +122,10 @@ inline bool typedAtConsole(const LineReader& in) {
     return in.console.person() && !in.fromFile;
 }
 
+// The reader starts afresh on its next source: nothing of the last one is held, and the form of
+// the next one (a mark, UTF-16) is told by its own first bytes.
+void restartReading(LineReader& in);
+
 // Stops reading the answer file, if the reader goes on at the console after it: what is left of
 // the file is not read, and the next line is typed. Returns whether it did.
 bool leaveAnswerFile(LineReader& in);

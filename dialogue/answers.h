@@ -45,14 +45,6 @@ void noteAnswer(LineReader& in, std::string_view answer, std::string_view expect
 // (e.g. "5 eller -2"), before the prompt is asked again.
 void sayNoNumber(std::string_view line, std::string_view example);
 
-// Reads a line and converts it with parseNumber.
-inline bool readNumber(LineReader& in, int64_t& number) {
-    std::string_view line;
-    if (!readLine(in, line)) return false;
-    number = parseNumber(line);
-    return true;
-}
-
 // Reads lines until one that is a lone period, handing each earlier line, empty ones included,
 // to `add`. The period itself is not handed over. Returns false if the input ends first.
 template <class Add>

@@ -10,6 +10,8 @@
 #include "dialogue/entry.h"
 #include "dialogue/overview.h"
 #include "dialogue/parts.h"
+#include "dialogue/prompts.h"
+#include "dialogue/questions.h"
 #include "dialogue/saving.h"
 #include "files/files.h"
 #include "quiz_file/quiz_answers.h"
@@ -56,13 +58,10 @@ struct HalfTyped {
 Asked askNewQuestion(LineReader& in, AnswerLog& log, const EditedQuiz& quiz, size_t number,
                      quizSpm& q, HalfTyped& half) {
     blank();
-    put("Spørsmål ");
-    putNumber(static_cast<int64_t>(number));
-    say(":");
-    say("------------------------");
+    showQuestionHeading(number);
     std::string_view answer;
     for (;;) {
-        put("Hvilken type spørsmål er dette? (s: single choice / m: multiple choice / t: text): ");
+        put(kindPrompt);
         if (!readLine(in, answer)) return Asked::ended;
         if (answer.empty()) return Asked::cancelled;
         if (kindOf(answer) != Kind::unknown) break;

@@ -11,7 +11,7 @@
 
 #include "console/answer_log.h"
 #include "console/lines.h"
-#include "dialogue/interview.h"
+#include "dialogue/run.h"
 #include "dialogue/saving.h"
 #include "model/quiz.h"
 

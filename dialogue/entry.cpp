@@ -287,3 +287,10 @@ bool askQuestion(LineReader& in, quizSpm& question) {
     }
     return true;
 }
+
+void showQuestionHeading(size_t number) {
+    put("Spørsmål ");
+    putNumber(static_cast<int64_t>(number));
+    say(":");
+    say("------------------------");
+}

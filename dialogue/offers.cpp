@@ -9,6 +9,7 @@
 #include "dialogue/config_now.h"
 #include "dialogue/not_a_quiz.h"
 #include "dialogue/overview.h"
+#include "dialogue/questions.h"
 #include "dialogue/svar_beside.h"
 #include "files/files.h"
 #include "model/quiz.h"
@@ -47,13 +48,12 @@ bool look(Unfinished& log) {
     log.title = quizTitle;
     log.questions = qStore.size();
     resetQuiz();
-    return in.fileLine > 2;
+    return beyondConsentAndTitle(in.fileLine);
 }
 
 std::string described(const Unfinished& log) {
-    std::string text = "«";
-    text.append(shortened(log.title, 40)).append("», ").append(std::to_string(log.questions));
-    return text.append(" spørsmål, startet ").append(startedAt(log.name));
+    return namedQuiz(log.title, log.questions, CountShown::afterComma) + ", startet " +
+           startedAt(log.name);
 }
 
 void take(RunStart& start, std::string name, std::string bytes) {
@@ -212,10 +212,9 @@ Offered offerConfig(LineReader& in, RunStart& start) {
         resetQuiz();
         return Offered::nothing;
     }
-    std::string question = "I denne mappen ligger quizen «";
-    question.append(shortened(quiz.title, 40)).append("» (");
-    question.append(std::to_string(quiz.questions.size()))
-        .append(" spørsmål). Vil du endre den? (j/n; n gir en ny quiz): ");
+    std::string question = "I denne mappen ligger quizen ";
+    question.append(namedQuiz(quiz.title, quiz.questions.size(), CountShown::inBrackets))
+        .append(". Vil du endre den? (j/n; n gir en ny quiz): ");
     std::string answers = quizAnswers(quiz.title, quiz.questions);
     std::string compared = comparedAnswers(quiz.title, quiz.questions);
     resetQuiz();

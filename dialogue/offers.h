@@ -4,7 +4,7 @@
 #pragma once
 
 #include "console/lines.h"
-#include "dialogue/interview.h"
+#include "dialogue/run.h"
 
 enum class Offered {
     nothing,  // nothing taken: the banner and the interview follow

@@ -135,9 +135,8 @@ std::string shortened(std::string_view text, size_t columns) {
 std::string overviewText(Text title, const std::vector<quizSpm>& questions, size_t width,
                          const Renumbered& renumbered, std::span<const Snag> snags) {
     std::string out;
-    std::string heading = "Quiz: «";
-    heading.append(shortened(title, width > 30 ? width - 30 : 10)).append("», ");
-    line(out, heading.append(std::to_string(questions.size())).append(" spørsmål"));
+    line(out, "Quiz: " + namedQuiz(title, questions.size(), CountShown::afterComma,
+                                   width > 30 ? width - 30 : 10));
     out.push_back('\n');
     size_t marked = renumbered.kind == Renumbered::none ? 0 : renumbered.at;
     for (size_t i = 0; i < questions.size(); ++i) {
@@ -283,4 +282,13 @@ MenuCommand readMenuCommand(std::string_view typed, size_t count) {
 std::string noQuestionText(const MenuCommand& command, size_t count) {
     return cat("Det finnes ikke noe spørsmål ", command.missing, "; quizen har ",
                std::to_string(count), ".");
+}
+
+std::string namedQuiz(Text title, size_t questions, CountShown count, size_t columns) {
+    bool inBrackets = count == CountShown::inBrackets;
+    std::string text = "«";
+    text.append(shortened(title, columns)).append(inBrackets ? "» (" : "», ");
+    text.append(std::to_string(questions)).append(" spørsmål");
+    if (inBrackets) text.push_back(')');
+    return text;
 }

@@ -68,6 +68,12 @@ MenuCommand readMenuCommand(std::string_view line, size_t count);
 // What the menu says to a command of kind noQuestion in a quiz of `count` questions.
 std::string noQuestionText(const MenuCommand& command, size_t count);
 
+// How a quiz is named to the author: its title in «», cut to `columns` characters (shortened),
+// and how many questions it has: "«Fugler», 12 spørsmål", or inside a sentence
+// "«Fugler» (12 spørsmål)".
+enum class CountShown { afterComma, inBrackets };
+std::string namedQuiz(Text title, size_t questions, CountShown count, size_t columns = 40);
+
 // `text` cut to at most `columns` characters (UTF-8 sequences counted as one), with "…" at the
 // end when it was cut; control characters are shown as blanks.
 std::string shortened(std::string_view text, size_t columns);

@@ -1,9 +1,11 @@
-// The texts of the dialogue's steps that both the question entry and the editor's change of one
-// part ask with: a part is asked again with the prompt that first asked it.
+// The texts of the dialogue's steps that the editor asks with too (a new question's kind, the
+// change of one part): a part is asked again with the prompt that first asked it.
 #pragma once
 
 #include <string_view>
 
+constexpr std::string_view kindPrompt =
+    "Hvilken type spørsmål er dette? (s: single choice / m: multiple choice / t: text): ";
 constexpr std::string_view questionPrompt = "Skriv inn spørsmålet: ";
 constexpr std::string_view choiceListIntro =
     "Skriv inn alle svaralternativene til spørsmålet. Ett alternativ per linje.";

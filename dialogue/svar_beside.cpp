@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "console/answer_log.h"
-#include "dialogue/interview.h"
 #include "dialogue/overview.h"
+#include "dialogue/questions.h"
 #include "files/files.h"
 #include "quiz_file/quiz_answers.h"
 #include "quiz_file/read_quiz.h"
@@ -69,7 +69,5 @@ std::optional<OtherQuiz> otherQuizInSvar(const std::optional<std::string>& confi
 }
 
 std::string namedQuiz(const OtherQuiz& quiz) {
-    std::string text = "«";
-    text.append(shortened(quiz.title, 40)).append("» (").append(std::to_string(quiz.questions));
-    return text.append(" spørsmål)");
+    return namedQuiz(quiz.title, quiz.questions, CountShown::inBrackets);
 }
