@@ -7,6 +7,7 @@
 #include "console/output.h"
 #include "quiz_file/save.h"
 #include "text/answer_lines.h"
+#include "text/decimal.h"
 #include "text/fold_case.h"
 
 namespace {
@@ -35,7 +36,7 @@ std::string unfinishedLogName(const LocalTime& start, int attempt) {
                   start.day, start.hour, start.minute);
     std::string name(prefix);
     name.append(stamp);
-    if (attempt > 1) name.append("-").append(std::to_string(attempt));
+    if (attempt > 1) name.append("-").append(decimalText(attempt));
     return name.append(suffix);
 }
 
@@ -96,7 +97,7 @@ std::string savedQuizLogName(std::string_view unfinished, unsigned n) {
     constexpr size_t stamp = 15;  // YYYY-MM-DD-HHMM
     std::string name = "svar-lagret-";
     name.append(unfinished.substr(prefix.size(), stamp));
-    if (n > 0) name.append("-").append(std::to_string(n + 1));
+    if (n > 0) name.append("-").append(decimalText(n + 1));
     return name.append(suffix);
 }
 

@@ -1,6 +1,7 @@
 #include "dialogue/not_a_quiz.h"
 
 #include "console/advice.h"
+#include "text/decimal.h"
 #include "text/input_form.h"
 
 namespace {
@@ -19,7 +20,7 @@ std::string unreadQuizMessage(std::string_view file, const QuizRead& read) {
     std::string_view base = baseName(file);
     std::string text = "Quizen i ";
     text.append(file).append(" kan ikke åpnes. Det er feil på linje ");
-    text.append(std::to_string(read.errorLine)).append(":\n");
+    text.append(decimalText(read.errorLine)).append(":\n");
     text.append(read.plain).append("\n");
     return text.append(mendingAdvice(base, read.errorLine)).append("\n");
 }

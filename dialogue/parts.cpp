@@ -51,10 +51,10 @@ std::string partsText(const quizSpm& q, size_t at, size_t width) {
     auto line = [&](const std::string& text) { out.append(shortened(text, room)).push_back('\n'); };
     const std::string item = "       ";
     Kind kind = kindOf(q.qType);
-    line("Spørsmål " + std::to_string(at) + " (" + std::string(kindName(q)) + "):");
+    line("Spørsmål " + decimalText(at) + " (" + std::string(kindName(q)) + "):");
     std::vector<Part> parts = partsOf(q);
     for (size_t i = 0; i < parts.size(); ++i) {
-        std::string head = std::to_string(i + 1);
+        std::string head = decimalText(i + 1);
         head.insert(0, head.size() < 3 ? 3 - head.size() : 0, ' ');
         head += "  ";
         switch (parts[i]) {
@@ -215,7 +215,7 @@ bool askItems(LineReader& in, const quizSpm& q, std::string_view heading, std::s
             items.push_back(old);
             continue;
         }
-        putKeeping(std::string(name) + " " + std::to_string(i + 1), quoted(old.text), "fjerner");
+        putKeeping(std::string(name) + " " + decimalText(i + 1), quoted(old.text), "fjerner");
         std::string_view line;
         if (!readLine(in, line)) return false;
         if (matches(line, '.')) {
@@ -326,7 +326,7 @@ bool askLevels(LineReader& in, quizSpm& q) {
             continue;
         }
         for (;;) {
-            putKeeping("Grenseverdi " + std::to_string(i), decimalText(q.thresh[i]), "fjerner");
+            putKeeping("Grenseverdi " + decimalText(i), decimalText(q.thresh[i]), "fjerner");
             std::string_view line;
             if (!readLine(in, line)) return false;
             if (line.empty() || matches(line, '.')) {

@@ -128,7 +128,7 @@ std::vector<Snag> checkQuiz(std::span<const quizSpm> questions, const FolderFile
 }
 
 std::string snagLine(std::span<const quizSpm> questions, const Snag& snag) {
-    std::string line = "Spørsmål " + std::to_string(snag.question + 1);
+    std::string line = "Spørsmål " + decimalText(snag.question + 1);
     Text text = snag.question < questions.size() ? questions[snag.question].theQ : Text();
     if (!blank(text)) line.append(" «").append(shortened(text, 30)).append("»");
     return line.append(": ").append(snag.reason);

@@ -13,6 +13,7 @@
 #include "files/temp_record.h"
 #include "files/waiting.h"
 #include "files/wide_win32.h"
+#include "text/decimal.h"
 #include "text/fold_case.h"
 
 namespace files {
@@ -760,7 +761,7 @@ std::string describe(Code code) {
         if (text.empty()) text = message(system, 0);
         if (!text.empty()) return text;
     }
-    return "winapi error #" + std::to_string(code);
+    return "winapi error #" + decimalText(code);
 }
 
 const bool namesIgnoreCase = true;

@@ -1,22 +1,23 @@
 // A whole number written out in decimal: the one way the program writes a number, in config.js,
-// in the answers and on the screen.
+// in the answers, in file names and on the screen.
 #pragma once
 
 #include <charconv>
+#include <concepts>
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
-// Plain decimal with a leading minus sign when negative, held in place: config.js's rendering
+// Plain decimal with a leading minus sign when negative, in the value itself: config.js's rendering
 // writes one for every number of a quiz, and allocates nothing for it.
 struct Decimal {
-    char digits[24];
+    char digits[24];  // room for any 64-bit number and its sign
     size_t size;
     std::string_view view() const { return {digits, size}; }
 };
 
-inline Decimal decimal(int64_t value) {
+template <std::integral Number>
+Decimal decimal(Number value) {
     Decimal d;
     d.size = static_cast<size_t>(std::to_chars(d.digits, d.digits + sizeof d.digits, value).ptr -
                                  d.digits);
@@ -24,6 +25,7 @@ inline Decimal decimal(int64_t value) {
 }
 
 // The same as a string of its own, for a text that is put together around it.
-inline std::string decimalText(int64_t value) {
+template <std::integral Number>
+std::string decimalText(Number value) {
     return std::string(decimal(value).view());
 }
