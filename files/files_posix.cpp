@@ -39,7 +39,7 @@ namespace {
 constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr size_t signalCount = sizeof endingSignals / sizeof endingSignals[0];
 
-TempRecord<char, 4096> recorded;
+constinit TempRecord<char, 4096> recorded;
 bool watching = false;
 struct sigaction beforeWatching[signalCount];
 

@@ -109,7 +109,7 @@ enum class Stage {
     stopped,    // an event abandoned it; the save returns `stopped` at its next step
 };
 
-TempRecord<wchar_t, 1024> recorded;
+constinit TempRecord<wchar_t, 1024> recorded;
 SRWLOCK recordLock = SRWLOCK_INIT;
 Stage stage = Stage::idle;
 // Whether Ctrl+C and Ctrl+Break go on to the dialogue, which reads from the console.

@@ -20,7 +20,7 @@ struct TempRecord {
         // The replacement whose temporary file it is, or &oldAsideFile for the first file's old
         // one, kept aside during the renames; none: the place is free.
         const void* owner = nullptr;
-        Char name[room];
+        Char name[room]{};
     };
     // One save replaces two files, and keeps the first one's old file aside while it renames.
     Place places[3];
