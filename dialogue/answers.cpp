@@ -50,9 +50,9 @@ void sayNoNumber(std::string_view line, std::string_view example) {
 }
 
 void noteAnswer(LineReader& in, std::string_view answer, std::string_view expected) {
-    if (in.notes == nullptr || !in.fromFile) return;
+    if (in.notes == nullptr || !in.fromAnswerFile) return;
     std::string note = "linje ";
-    note.append(decimalText(in.fileLine)).append(": «").append(answer).append("» – ");
+    note.append(decimalText(in.answerFileLine)).append(": «").append(answer).append("» – ");
     in.notes->push_back(note.append(expected));
 }
 

@@ -42,7 +42,7 @@ bool askText(LineReader& in, std::string_view prompt, Text& into) {
 template <class Expected>
 void noteIfNoNumber(LineReader& in, std::string_view line, int64_t value, Expected expected) {
     // A script's answers are read without a word to anybody: no look at them either.
-    if (in.notes == nullptr || !in.fromFile || isNumber(line)) return;
+    if (in.notes == nullptr || !in.fromAnswerFile || isNumber(line)) return;
     std::string read = std::string("her ventet jeg ").append(expected()).append(" (lest som ");
     noteAnswer(in, line, read.append(decimal(value).view()).append(")"));
 }
