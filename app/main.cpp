@@ -30,8 +30,8 @@ void showErrorLine(std::string_view text) {
 struct NamedFile {
     std::string bytes;
     std::string onDisk;  // read for a person: the bytes as they were before any conversion
-    bool quiz = false;
-    QuizRead read;  // a quiz file's title and questions
+    bool quizFile = false;
+    QuizRead read;  // a quiz file's, read into the quiz given
 };
 
 // Why a named file is not taken: the text of its error line, or, for a person at a console, a
@@ -54,23 +54,30 @@ Refusal personIsTold(std::string message) {
     return refusal;
 }
 
-// Reads the file `name` and, if it is a quiz file, its quiz. Says why if the file cannot be read,
-// or is a quiz file that the dialogue could not have made. `person`: read for a person at a
-// console, who is also told of a file that is plainly no quiz and no answers (a picture).
-Refusal readNamedFile(const std::string& name, NamedFile& file, bool person = false) {
+// Reads the file `name` whole. Says why if it cannot be read.
+Refusal readNamedFile(const std::string& name, NamedFile& file) {
     if (files::Code code = files::readWhole(name, file.bytes))
         return errorLineSays(files::failureText("open", name, code));
+    return {};
+}
+
+// What the file `name`, read, holds: if it is a quiz file, its quiz, into `quiz`. Says why if it is
+// a quiz file that the dialogue could not have made. `person`: read for a person at a console, who
+// is also told of a file that is plainly no quiz and no answers (a picture), and whose file is read
+// as at a console, unless it is one of the program's own unfinished logs (`unfinishedLog`).
+Refusal readNamedQuiz(const std::string& name, NamedFile& file, Quiz& quiz, bool person = false,
+                      bool unfinishedLog = false) {
     if (person) {
         std::string_view kind = foreignKind(file.bytes);
         if (!kind.empty()) return personIsTold(foreignFileMessage(name, kind));
         file.onDisk = file.bytes;
-        readAtConsole(name, file.bytes);
+        if (!unfinishedLog) readAtConsole(name, file.bytes);
     }
     // Its first line tells, and a few bytes of it are enough: an answer file can be long.
     constexpr size_t enough = 64;
-    file.quiz = isQuizFile(textOfFile(std::string_view(file.bytes).substr(0, enough)));
-    if (!file.quiz) return {};
-    file.read = readQuiz(textOfFile(file.bytes));
+    file.quizFile = isQuizFile(textOfFile(std::string_view(file.bytes).substr(0, enough)));
+    if (!file.quizFile) return {};
+    file.read = readQuiz(textOfFile(file.bytes), quiz);
     if (file.read.error.empty()) return {};
     if (person) return personIsTold(unreadQuizMessage(name, file.read));
     std::string text = name;
@@ -81,20 +88,26 @@ Refusal readNamedFile(const std::string& name, NamedFile& file, bool person = fa
 // Reads the file named on the command line and makes its folder, the quiz's, the current one: a
 // program that a file was dropped on starts in some other folder. The reader takes the file's
 // answers, or for a quiz file the answers that make its quiz. Says why if it fails.
-Refusal useNamedFile(const std::string& name, RunStart& start) {
+Refusal useNamedFile(const std::string& name, RunStart& start, Quiz& quiz) {
     NamedFile file;
-    Refusal refusal = readNamedFile(name, file, start.console.person());
+    Refusal refusal = readNamedFile(name, file);
     if (refusal.refused()) return refusal;
-    start.answerBytes =
-        file.quiz ? quizAnswers(file.read.title, file.read.questions) : std::move(file.bytes);
-    std::string folder;
-    if (int64_t code = enterFolderOf(name, folder, start.answerFile)) {
+    std::string folder, inFolder;
+    if (int64_t code = enterFolderOf(name, folder, inFolder)) {
         return errorLineSays(files::failureText("open", folder, code));
     }
-    // The folder's own config.js: a save tells from these bytes whether it has changed since.
-    if (file.quiz && start.console.person() && start.answerFile == "config.js") {
-        start.configRead = std::move(file.onDisk);
+    AnswerSource source = answerFileNamed(std::move(inFolder));
+    bool person = start.console.person();
+    refusal = readNamedQuiz(name, file, quiz, person, source.unfinishedLog);
+    if (refusal.refused()) return refusal;
+    if (file.quizFile) {
+        takeQuizFile(source, quiz, person);
+    } else {
+        takeAnswerBytes(source, std::move(file.bytes));
     }
+    // The folder's own config.js: a save tells from these bytes whether it has changed since.
+    if (file.quizFile && person && source.folderConfig) source.configRead = std::move(file.onDisk);
+    start.source = std::move(source);
     return {};
 }
 
@@ -103,19 +116,21 @@ Refusal useNamedFile(const std::string& name, RunStart& start) {
 // no rejected answer, every number as a number.
 int printAnswers(const std::string& name) {
     NamedFile file;
+    Quiz quiz;
     Refusal refusal = readNamedFile(name, file);
+    if (!refusal.refused()) refusal = readNamedQuiz(name, file, quiz);
     if (refusal.refused()) {
         showErrorLine(refusal.error);
         return 1;
     }
     std::string answers;
-    if (file.quiz) {
-        answers = quizAnswers(file.read.title, file.read.questions);
+    if (file.quizFile) {
+        answers = quizAnswers(quiz.quizTitle, quiz.qStore);
     } else {
         LineReader in;
-        in.fromFile = true;
-        in.fileBytes = file.bytes;
-        Replayed replayed = replayUnseen(in);
+        in.fromAnswerFile = true;
+        in.answerBytes = file.bytes;
+        Replayed replayed = replayUnseen(in, quiz);
         if (replayed == Replayed::outOfMemory) {
             showErrorLine("Quizen er for stor for minnet.");
             return 1;
@@ -124,7 +139,7 @@ int printAnswers(const std::string& name) {
             showErrorLine(name + ": svarene lager ikke en hel quiz");
             return 1;
         }
-        answers = quizAnswers(quizTitle, qStore);
+        answers = quizAnswers(quiz.quizTitle, quiz.qStore);
     }
     writeOutput(answers);
     return 0;
@@ -158,9 +173,10 @@ int main(int argc, char** argv) {
     RunStart start;
     // The clock is read only for the answer log's name: a scripted run starts without it.
     start.console = console;
-    if (console.input) start.time = localTimeNow();
+    if (console.input) start.began = localTimeNow();
+    Quiz quiz;
     if (!command.file.empty()) {
-        Refusal refusal = useNamedFile(command.file, start);
+        Refusal refusal = useNamedFile(command.file, start, quiz);
         if (refusal.refused()) {
             if (refusal.message.empty()) {
                 showErrorLine(refusal.error);
@@ -172,7 +188,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    RunEnd end = runInterview(showErrorLine, start);
+    RunEnd end = runInterview(showErrorLine, start, quiz);
     flushOutput();
     // A run that ends early (the input ended, a file could not be saved) would otherwise close
     // a double-clicked window before the author has read why. An author who declined at the

@@ -38,10 +38,10 @@ void notKept(std::string_view why) {
 
 }  // namespace
 
-std::string unfinishedLogName(const LocalTime& start, int attempt) {
+std::string unfinishedLogName(const LocalTime& began, int attempt) {
     char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d-%02d%02d", start.year, start.month,
-                  start.day, start.hour, start.minute);
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d-%02d%02d", began.year, began.month,
+                  began.day, began.hour, began.minute);
     std::string name(prefix);
     name.append(stamp);
     if (attempt > 1) name.append("-").append(std::to_string(attempt));
@@ -85,12 +85,12 @@ std::vector<std::string> unfinishedNewestFirst(const std::vector<files::Found>& 
 
 namespace {
 
-// Creates a new log under the first free name for `start`: two runs started in the same minute,
+// Creates a new log under the first free name for `began`: two runs started in the same minute,
 // or a file that happens to have the name, each get a name of their own, and a log never
 // overwrites another file. If none can be created, one line says so.
-bool createLog(const LocalTime& start, intptr_t& handle, std::string& name) {
+bool createLog(const LocalTime& began, intptr_t& handle, std::string& name) {
     files::Code code = files::firstFreeName([&](unsigned n, bool& taken) {
-        name = unfinishedLogName(start, static_cast<int>(n) + 1);
+        name = unfinishedLogName(began, static_cast<int>(n) + 1);
         return files::createNew(name, handle, taken);
     });
     if (code) notKept(files::failureText("open", name, code));
@@ -130,9 +130,9 @@ void removeResumed(AnswerLog& log) {
 
 }  // namespace
 
-void startLog(AnswerLog& log, const LocalTime& start, std::string_view firstLine) {
-    log.began = start;
-    if (!createLog(start, log.handle, log.name)) {
+void startLog(AnswerLog& log, const LocalTime& began, std::string_view firstLine) {
+    log.began = began;
+    if (!createLog(began, log.handle, log.name)) {
         log.name.clear();
         return;
     }
@@ -195,7 +195,6 @@ void dropAnswers(AnswerLog& log) {
 }
 
 void resumeFrom(AnswerLog& log, std::string_view answerFile) {
-    if (!isUnfinishedLogName(answerFile, files::namesIgnoreCase)) return;
     // Another run's live log may be read, but it stays: that run goes on writing it. One that
     // nobody writes is held from now on, so that no other run offers it while this one lives.
     if (!files::holdExisting(answerFile, log.resumedHandle)) return;

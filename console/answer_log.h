@@ -54,7 +54,7 @@ bool isSavedLogName(std::string_view name);
 
 // "svar-uferdig-2026-12-15-1432.txt" for the first attempt; "svar-uferdig-2026-12-15-1432-2.txt"
 // for the second, and so on.
-std::string unfinishedLogName(const LocalTime& start, int attempt);
+std::string unfinishedLogName(const LocalTime& began, int attempt);
 
 // "svar-lagret-2026-12-15-1432.txt" for "svar-uferdig-2026-12-15-1432(-N).txt", at the first
 // try (n = 0); "svar-lagret-2026-12-15-1432-2.txt" at the second, and so on: the name that the
@@ -70,9 +70,9 @@ bool isUnfinishedLogName(std::string_view name, bool ignoreCase);
 std::vector<std::string> unfinishedNewestFirst(const std::vector<files::Found>& found,
                                                bool ignoreCase);
 
-// This run's answer file is `answerFile` (a name in the current folder): if it is an unfinished
-// log that no other run is writing, it is the one that this log takes over, and this run holds
-// it until it goes.
+// This run's answer file is `answerFile` (a name in the current folder), an unfinished log: if no
+// other run is writing it, it is the one that this log takes over, and this run holds it until it
+// goes.
 void resumeFrom(AnswerLog& log, std::string_view answerFile);
 
 // The log that this run took over holds the whole quiz (`lines` lines), as the editor opened it:
@@ -84,9 +84,9 @@ void adoptResumed(AnswerLog& log, size_t lines);
 // log that it was (resumeFrom) is removed, so that one unfinished log stands for the quiz.
 void answerFileDone(AnswerLog& log);
 
-// Creates the log under the first free name for `start` and logs `firstLine` in it, the "j"
+// Creates the log under the first free name for `began` and logs `firstLine` in it, the "j"
 // that began the quiz. If no log can be created, one line on standard output says so.
-void startLog(AnswerLog& log, const LocalTime& start, std::string_view firstLine);
+void startLog(AnswerLog& log, const LocalTime& began, std::string_view firstLine);
 
 // While a quiz is changed in the editor: a new log, under a new name, holds `answers`, the
 // answers of the quiz as it now stands, whole and on the disk; only then does the log before it

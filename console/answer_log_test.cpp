@@ -8,13 +8,13 @@
 
 namespace {
 
-// The name carries the local time of the start, padded, and a try number from the second try on;
-// only names of that form count as unfinished logs.
+// The name carries the local time when the run began, padded, and a try number from the second try
+// on; only names of that form count as unfinished logs.
 TEST(AnswerLog, NamesAndTheirForm) {
-    LocalTime start{2026, 3, 5, 9, 7, 59};
-    EXPECT_EQ(unfinishedLogName(start, 1), "svar-uferdig-2026-03-05-0907.txt");
-    EXPECT_EQ(unfinishedLogName(start, 2), "svar-uferdig-2026-03-05-0907-2.txt");
-    EXPECT_EQ(unfinishedLogName(start, 12), "svar-uferdig-2026-03-05-0907-12.txt");
+    LocalTime began{2026, 3, 5, 9, 7, 59};
+    EXPECT_EQ(unfinishedLogName(began, 1), "svar-uferdig-2026-03-05-0907.txt");
+    EXPECT_EQ(unfinishedLogName(began, 2), "svar-uferdig-2026-03-05-0907-2.txt");
+    EXPECT_EQ(unfinishedLogName(began, 12), "svar-uferdig-2026-03-05-0907-12.txt");
 
     // Where names ignore case (Windows), a log renamed in capitals is the same file to the
     // system, and so to the program; elsewhere it is another file.

@@ -145,7 +145,6 @@ void readAtConsole(std::string_view name, std::string& bytes) {
     if (size_t slash = base.find_last_of("/\\"); slash != std::string_view::npos) {
         base.remove_prefix(slash + 1);
     }
-    if (isUnfinishedLogName(base, files::namesIgnoreCase)) return;
     // A byte-order mark is a character of UTF-8 itself, and stays for the reader to drop.
     AnsiRead read = readAnsiBytes(bytes);
     if (read.ansi == 0) return;
@@ -187,14 +186,14 @@ namespace {
 // Up to `room` bytes as they come: from the answer file while it lasts, else standard input.
 // Returns 0 once the input has ended.
 size_t readSource(LineReader& in, char* into, size_t room) {
-    if (!in.fromFile) {
+    if (!in.fromAnswerFile) {
         size_t got = in.standardInputDone ? 0 : readInput(into, room);
         in.standardInputDone = got == 0;
         return got;
     }
-    size_t count = std::min(room, in.fileBytes.size());
-    in.fileBytes.copy(into, count);
-    in.fileBytes.remove_prefix(count);
+    size_t count = std::min(room, in.answerBytes.size());
+    in.answerBytes.copy(into, count);
+    in.answerBytes.remove_prefix(count);
     return count;
 }
 
@@ -240,8 +239,8 @@ void settleForm(LineReader& in) {
 
 // What happens to a line besides the dialogue's use of it.
 void handOut(LineReader& in, std::string_view line) {
-    if (in.fromFile) ++in.fileLine;
-    if (in.fromFile && in.console.output) {
+    if (in.fromAnswerFile) ++in.answerFileLine;
+    if (in.fromAnswerFile && in.console.output) {
         putCleaned(line);
         put("\n");
     }
@@ -284,10 +283,10 @@ void restartReading(LineReader& in) {
 }
 
 bool leaveAnswerFile(LineReader& in) {
-    if (!in.fromFile || !in.console.input) return false;
+    if (!in.fromAnswerFile || !in.console.input) return false;
     if (in.log != nullptr && in.sourceDone) answerFileDone(*in.log);
-    in.fromFile = false;
-    in.fileBytes = {};
+    in.fromAnswerFile = false;
+    in.answerBytes = {};
     in.dropCutLine = false;
     if (in.atConsole != nullptr) in.atConsole(in);
     restartReading(in);  // on standard input, a console
@@ -319,7 +318,7 @@ bool readLine(LineReader& in, std::string_view& line) {
                 handOut(in, line);
                 return true;
             case Cut::overLimit:
-                if (in.atLongLine == nullptr || in.fromFile) {
+                if (in.atLongLine == nullptr || in.fromAnswerFile) {
                     in.endedBy = InputEnd::lineTooLong;
                     break;
                 }

@@ -77,9 +77,9 @@ AnsiRead readAnsiBytes(std::string& bytes);
 
 // Reads a file that a person at a console gives the program (named, dropped or offered) as
 // readAnsiBytes does, and says so in one line when it read a byte as Windows-1252: æ, ø and å
-// saved as ANSI would otherwise go into config.js as bytes that the quiz page cannot show. The
-// program's own unfinished logs hold the bytes as they were typed, and stay as they are: a quiz
-// resumed is the one typed, however often it is resumed. So does UTF-16 with its mark.
+// saved as ANSI would otherwise go into config.js as bytes that the quiz page cannot show. UTF-16
+// with its mark stays as it is. (The program's own unfinished logs hold the bytes as they were
+// typed, and are not read so: a quiz resumed is the one typed, however often it is resumed.)
 void readAtConsole(std::string_view name, std::string& bytes);
 
 // Whether the bytes of a file stop inside a line: they hold a line and have no line feed after
@@ -121,13 +121,13 @@ struct LineReader {
 
     // Answers from a file named on the command line come first, read whole already: the bytes
     // not yet taken into the buffer.
-    bool fromFile = false;  // the lines come from that file
-    std::string_view fileBytes;
+    bool fromAnswerFile = false;  // the lines come from that file
+    std::string_view answerBytes;
     // A last line of the file without its line end is not handed out: in an unfinished log it
     // is what a run that was cut off (a power cut, a crash) wrote of a line, not an answer.
     bool dropCutLine = false;
-    std::string_view fileName;  // its name, for the notes
-    size_t fileLine = 0;        // how many lines have been handed out from it
+    std::string_view answerFile;  // its name, for the notes
+    size_t answerFileLine = 0;    // how many lines have been handed out from it
     // Called when the file has ended and the console takes over.
     void (*atConsole)(LineReader& in) = nullptr;
     // Called, where set, after a line typed at the console that is too long to be read: the line
@@ -159,7 +159,7 @@ void logLine(LineReader& in, std::string_view line);
 // Whether the line just read was typed by a person at the console (not replayed from a file):
 // a slip there is asked again.
 inline bool typedAtConsole(const LineReader& in) {
-    return in.console.person() && !in.fromFile;
+    return in.console.person() && !in.fromAnswerFile;
 }
 
 // The reader starts afresh on its next source: nothing of the last one is held, and the form of

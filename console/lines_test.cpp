@@ -109,9 +109,9 @@ TEST(LineReader, LongLinesAreDroppedWhereTold) {
         }
     }
     LineReader file;
-    file.fromFile = true;
+    file.fromAnswerFile = true;
     std::string bytes = over + "\nnext\n";
-    file.fileBytes = bytes;
+    file.answerBytes = bytes;
     file.atLongLine = [](LineReader&) { ADD_FAILURE() << "a file's line was dropped"; };
     std::string_view line;
     EXPECT_FALSE(readLine(file, line));

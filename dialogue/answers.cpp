@@ -51,7 +51,7 @@ void sayNoNumber(std::string_view line, std::string_view example) {
 void noteAnswer(LineReader& in, std::string_view answer, std::string_view expected) {
     if (!takesNotes(in)) return;
     std::string note = "linje ";
-    note.append(std::to_string(in.fileLine)).append(": «").append(answer).append("» – ");
+    note.append(std::to_string(in.answerFileLine)).append(": «").append(answer).append("» – ");
     in.notes->push_back(note.append(expected));
 }
 

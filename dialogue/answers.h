@@ -40,7 +40,7 @@ YesNo askYesNo(LineReader& in, std::string_view question);
 // Whether the line just read would be noted: only a file replayed at a console has notes (a
 // script's answers are read without a word to anybody). The text of a note is built only then.
 inline bool takesNotes(const LineReader& in) {
-    return in.notes != nullptr && in.fromFile;
+    return in.notes != nullptr && in.fromAnswerFile;
 }
 
 // While a file is replayed at a console, notes that its last line did not fit where it was read

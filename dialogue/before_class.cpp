@@ -11,7 +11,7 @@ namespace {
 
 // Names as the quiz page sees them: the folder's files, and a picture in a folder below it
 // ("bilder/kart.png") when it is there.
-FolderFiles filesHere(std::span<const quizSpm> questions) {
+FolderFiles filesHere(const RecordStore& questions) {
     FolderFiles folder{files::fileNames(), files::namesIgnoreCase};
     for (const quizSpm& q : questions) {
         if (q.pic.find_first_of("/\\") != Text::npos && files::isFile(q.pic)) {
@@ -45,22 +45,18 @@ std::string pageHere() {
 
 }  // namespace
 
-std::vector<Snag> snagsHere(std::span<const quizSpm> questions) {
+std::vector<Snag> snagsHere(const RecordStore& questions) {
     return checkQuiz(questions, filesHere(questions));
 }
 
-void showSnagsBeforeSave() {
-    std::vector<quizSpm> questions;
-    questions.reserve(qStore.size());
-    for (const quizSpm& q : qStore)
-        questions.push_back(q);
-    std::vector<Snag> snags = snagsHere(questions);
+void showSnagsBeforeSave(const Quiz& quiz) {
+    std::vector<Snag> snags = snagsHere(quiz.qStore);
     if (snags.empty()) return;
     blank();
     say("Dette bør rettes før quizen brukes:");
     for (const Snag& snag : snags) {
         put("  ");
-        say(snagLine(questions, snag));
+        say(snagLine(quiz.qStore, snag));
     }
     say("Quizen lagres likevel; åpne den igjen i programmet for å rette det.");
     blank();

@@ -12,12 +12,12 @@
 #include "model/quiz.h"
 
 // The snags of `questions` (checkQuiz) against the files of the current folder, the quiz's.
-std::vector<Snag> snagsHere(std::span<const quizSpm> questions);
+std::vector<Snag> snagsHere(const RecordStore& questions);
 
-// Shows the snags of the quiz that the save writes (quizTitle and qStore), one line each under
-// a heading, and that it is saved all the same; nothing for a quiz without any. Changes nothing:
-// the save goes on as always.
-void showSnagsBeforeSave();
+// Shows the snags of `quiz`, which the save writes, one line each under a heading, and that it
+// is saved all the same; nothing for a quiz without any. Changes nothing: the save goes on as
+// always.
+void showSnagsBeforeSave(const Quiz& quiz);
 
 // What `vis N` adds for question `index` (from 0): its snags' reasons under a heading; empty for
 // a question without any.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dialogue/overview.h"
+#include "model/quiz_test_store.h"
 
 namespace {
 
@@ -35,12 +36,12 @@ TEST(QuizPage, TheOneThatLoadsTheQuiz) {
 // The overview marks each question that has a snag and says what the mark means; vis N lists
 // the question's own reasons, and nothing for a question without any.
 TEST(QuizPage, MarksAndReasonsInTheMenu) {
-    std::vector<quizSpm> quiz{
+    RecordStore quiz = storeOf({
         {.qType = keepText("t"), .theQ = keepText("Ja?"), .alts = keepList(List<Text>())},
         {.qType = keepText("t"),
          .theQ = keepText("Nei?"),
          .alts = keepList(List<Text>({Text("nei")}))},
-    };
+    });
     std::vector<Snag> snags = checkQuiz(quiz, {});
     std::string overview = overviewText(keepText("T"), quiz, 80, {}, snags);
     EXPECT_NE(overview.find("\n  1! tekstsvar   Ja?"), std::string::npos) << overview;

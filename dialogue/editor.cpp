@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "console/output.h"
 #include "console/streams.h"
@@ -19,11 +20,11 @@
 
 namespace {
 
-// config.js as the quiz in memory (quizTitle and qStore) makes it.
-std::string renderedConfig() {
+// config.js as `quiz` makes it.
+std::string renderedConfig(const Quiz& quiz) {
     std::string config;
-    renderStart(config, QuizFile::config);
-    for (const quizSpm& q : qStore)
+    renderStart(config, QuizFile::config, quiz.quizTitle);
+    for (const quizSpm& q : quiz.qStore)
         renderLine(config, QuizFile::config, q);
     return config;
 }
@@ -32,10 +33,10 @@ std::string renderedConfig() {
 size_t linesLeft(const LineReader& in) {
     std::string_view pending(in.buffer.get() + in.begin, in.end - in.begin);
     size_t count = 0;
-    for (std::string_view rest : {pending, in.fileBytes}) {
+    for (std::string_view rest : {pending, in.answerBytes}) {
         count += static_cast<size_t>(std::count(rest.begin(), rest.end(), '\n'));
     }
-    std::string_view last = in.fileBytes.empty() ? pending : in.fileBytes;
+    std::string_view last = in.answerBytes.empty() ? pending : in.answerBytes;
     if (!last.empty() && last.back() != '\n') ++count;
     return count;
 }
@@ -55,7 +56,7 @@ struct HalfTyped {
 // before it, so that a closed window or a kill loses none of it: given back, the log goes on in
 // that question. The dialogue adds questions only at the end, so one typed in another place is
 // in the log once it is finished. `half` tells what the input's end left.
-Asked askNewQuestion(LineReader& in, AnswerLog& log, const EditedQuiz& quiz, size_t number,
+Asked askNewQuestion(LineReader& in, AnswerLog& log, const EditedQuiz& edit, size_t number,
                      quizSpm& q, HalfTyped& half) {
     blank();
     showQuestionHeading(number);
@@ -72,8 +73,8 @@ Asked askNewQuestion(LineReader& in, AnswerLog& log, const EditedQuiz& quiz, siz
     q = quizSpm{};
     q.qType = keepText(answer);
     half.number = number;
-    if (number == quiz.questions.size() + 1) {
-        std::string answers = answersGoingOn(quiz.title, quiz.questions);
+    if (number == edit.quiz.qStore.size() + 1) {
+        std::string answers = answersGoingOn(edit.quiz.quizTitle, edit.quiz.qStore);
         appendAnswerLine(answers, q.qType);
         if (rewriteLogGoingOn(log, answers)) in.log = &log;
     }
@@ -87,10 +88,10 @@ Asked askNewQuestion(LineReader& in, AnswerLog& log, const EditedQuiz& quiz, siz
 }
 
 // From the first finished change on, the log holds the answers of the quiz as it stands.
-void logChange(AnswerLog& log, EditedQuiz& quiz) {
-    quiz.changed = true;
-    ++quiz.changes;
-    rewriteLog(log, quizAnswers(quiz.title, quiz.questions));
+void logChange(AnswerLog& log, EditedQuiz& edit) {
+    edit.changed = true;
+    ++edit.changes;
+    rewriteLog(log, quizAnswers(edit.quiz.quizTitle, edit.quiz.qStore));
 }
 
 std::string answersOf(const quizSpm& q) {
@@ -127,9 +128,9 @@ bool askPartNumber(LineReader& in, size_t count, size_t& chosen) {
 // each part that changed it, the log holds the quiz as it then stands. Its kind asks the whole
 // question anew, as does a question of an unknown kind, which has no other part. `half` tells
 // what the input's end left: a part, or the question typed anew, is in no log until finished.
-Asked changeQuestion(LineReader& in, AnswerLog& log, EditedQuiz& quiz, size_t at, HalfTyped& half) {
+Asked changeQuestion(LineReader& in, AnswerLog& log, EditedQuiz& edit, size_t at, HalfTyped& half) {
     for (;;) {
-        quizSpm& q = quiz.questions[at - 1];
+        quizSpm& q = edit.quiz.qStore[at - 1];
         std::vector<Part> parts = partsOf(q);
         size_t chosen = 1;
         if (parts.size() > 1) {
@@ -141,7 +142,7 @@ Asked changeQuestion(LineReader& in, AnswerLog& log, EditedQuiz& quiz, size_t at
         }
         quizSpm changed = q;
         if (parts[chosen - 1] == Part::kind) {
-            Asked asked = askNewQuestion(in, log, quiz, at, changed, half);
+            Asked asked = askNewQuestion(in, log, edit, at, changed, half);
             if (asked == Asked::ended) return Asked::ended;
             if (asked == Asked::cancelled && parts.size() == 1) return Asked::cancelled;
         } else if (!askPart(in, changed, parts[chosen - 1])) {
@@ -150,27 +151,19 @@ Asked changeQuestion(LineReader& in, AnswerLog& log, EditedQuiz& quiz, size_t at
         }
         if (answersOf(changed) != answersOf(q)) {
             q = changed;
-            logChange(log, quiz);
+            logChange(log, edit);
         }
         if (parts.size() == 1 && kindOf(q.qType) == Kind::unknown) return Asked::cancelled;
         blank();
     }
 }
 
-// The quiz in memory becomes the one that the save writes.
-void putInStore(const EditedQuiz& quiz) {
-    quizTitle = quiz.title;
-    qStore.clear();
-    for (const quizSpm& q : quiz.questions)
-        qStore.push_back(q);
-}
-
 // The end of the input at the menu or in a question (Ctrl+D, Ctrl+Z Enter, Ctrl+C at a Windows
 // console): nothing is saved.
-RunEnd inputEndedAtMenu(AnswerLog& log, const EditedQuiz& quiz, ShowError showError,
+RunEnd inputEndedAtMenu(AnswerLog& log, const EditedQuiz& edit, ShowError showError,
                         HalfTyped half) {
     blank();
-    if (!quiz.changed && half.number == 0) {
+    if (!edit.changed && half.number == 0) {
         say("Ingenting er lagret.");
         return {0};
     }
@@ -187,12 +180,12 @@ RunEnd inputEndedAtMenu(AnswerLog& log, const EditedQuiz& quiz, ShowError showEr
         say("Spørsmål " + number + " er ikke ferdig, men det du skrev av det, er tatt vare på.");
     } else {
         put("Det du skrev av spørsmål " + number + ", er ikke tatt vare på");
-        say(quiz.changed ? ", men endringene før det er det." : ".");
+        say(edit.changed ? ", men endringene før det er det." : ".");
     }
-    if (half.logged || quiz.changed) {
+    if (half.logged || edit.changed) {
         endLogUnfinished(log);
     } else {
-        say("Quizen er som før i " + quiz.openedFrom + ".");
+        say("Quizen er som før i " + edit.openedFrom + ".");
     }
     return {1};
 }
@@ -201,11 +194,11 @@ RunEnd inputEndedAtMenu(AnswerLog& log, const EditedQuiz& quiz, ShowError showEr
 // change and when the author asks for it (Enter alone); after any other command, what it showed
 // stays on the screen, with the commands under it. `renumbered`: what the change did to the
 // numbers, which the overview marks.
-void showMenu(const EditedQuiz& quiz, bool overview, const Renumbered& renumbered) {
+void showMenu(const EditedQuiz& edit, bool overview, const Renumbered& renumbered) {
     blank();
     if (overview) {
-        put(overviewText(quiz.title, quiz.questions, consoleWidth(), renumbered,
-                         snagsHere(quiz.questions)));
+        put(overviewText(edit.quiz.quizTitle, edit.quiz.qStore, consoleWidth(), renumbered,
+                         snagsHere(edit.quiz.qStore)));
         blank();
     }
     put("Kommandoer: ");
@@ -216,12 +209,12 @@ void showMenu(const EditedQuiz& quiz, bool overview, const Renumbered& renumbere
 
 // After a save, the lines after the quiz's last "n" in the file that it came from: gone from
 // the answers saved, as the notes at the opening said.
-void tellLinesLeftOut(const EditedQuiz& quiz) {
-    if (quiz.linesAfterQuiz == 0) return;
-    putNumber(static_cast<int64_t>(quiz.linesAfterQuiz));
-    put(quiz.linesAfterQuiz == 1 ? " linje" : " linjer");
+void tellLinesLeftOut(const EditedQuiz& edit) {
+    if (edit.linesAfterQuiz == 0) return;
+    putNumber(static_cast<int64_t>(edit.linesAfterQuiz));
+    put(edit.linesAfterQuiz == 1 ? " linje" : " linjer");
     put(" etter quizens siste n i ");
-    put(quiz.openedFrom);
+    put(edit.openedFrom);
     say(" er ikke med i svarene som ble lagret.");
 }
 
@@ -248,9 +241,9 @@ AfterCommand runEnded(RunEnd end) {
 
 // vis N: the question with its parts, what a student would trip on in it, and how to see the
 // answer lines that make it.
-AfterCommand showQuestion(const EditedQuiz& quiz, size_t at) {
-    put(partsText(quiz.questions[at - 1], at, consoleWidth()));
-    put(snagsOfQuestion(snagsHere(quiz.questions), at - 1));
+AfterCommand showQuestion(const EditedQuiz& edit, size_t at) {
+    put(partsText(edit.quiz.qStore[at - 1], at, consoleWidth()));
+    put(snagsOfQuestion(snagsHere(edit.quiz.qStore), at - 1));
     put("(Svarlinjene som lager spørsmålet: vis ");
     putNumber(static_cast<int64_t>(at));
     say(" svar)");
@@ -258,84 +251,76 @@ AfterCommand showQuestion(const EditedQuiz& quiz, size_t at) {
 }
 
 // vis N svar.
-AfterCommand showAnswerLines(const EditedQuiz& quiz, size_t at) {
-    put(answerLinesText(quiz.questions[at - 1], at));
+AfterCommand showAnswerLines(const EditedQuiz& edit, size_t at) {
+    put(answerLinesText(edit.quiz.qStore[at - 1], at));
     return backToMenu();
 }
 
 // endre N.
-AfterCommand changeCommand(LineReader& in, AnswerLog& log, EditedQuiz& quiz, size_t at) {
+AfterCommand changeCommand(LineReader& in, AnswerLog& log, EditedQuiz& edit, size_t at) {
     HalfTyped half;
-    if (changeQuestion(in, log, quiz, at, half) == Asked::ended) return inputEnded(half);
+    if (changeQuestion(in, log, edit, at, half) == Asked::ended) return inputEnded(half);
     return backToMenu();
 }
 
 // ny, or ny N: a question typed anew, put in at the end or before question N.
-AfterCommand addQuestion(LineReader& in, AnswerLog& log, EditedQuiz& quiz, size_t first) {
-    size_t at = first == 0 ? quiz.questions.size() + 1 : first;
+AfterCommand addQuestion(LineReader& in, AnswerLog& log, EditedQuiz& edit, size_t first) {
+    size_t at = first == 0 ? edit.quiz.qStore.size() + 1 : first;
     quizSpm q;
     HalfTyped half;
-    Asked asked = askNewQuestion(in, log, quiz, at, q, half);
+    Asked asked = askNewQuestion(in, log, edit, at, q, half);
     if (asked == Asked::ended) return inputEnded(half);
     if (asked == Asked::cancelled) return backToMenu();
-    quiz.questions.insert(quiz.questions.begin() + static_cast<long>(at - 1), q);
-    logChange(log, quiz);
+    edit.quiz.qStore.insert(at - 1, q);
+    logChange(log, edit);
     return backToMenu({Renumbered::added, at});
 }
 
 // slett N, once the author is sure; the last question stays.
-AfterCommand removeQuestion(LineReader& in, AnswerLog& log, EditedQuiz& quiz, size_t at) {
-    if (quiz.questions.size() == 1) {
+AfterCommand removeQuestion(LineReader& in, AnswerLog& log, EditedQuiz& edit, size_t at) {
+    if (edit.quiz.qStore.size() == 1) {
         say("En quiz har minst ett spørsmål: det siste kan ikke slettes.");
         return backToMenu();
     }
     std::string question = "Slette «";
-    question.append(shortened(quiz.questions[at - 1].theQ, 40));
+    question.append(shortened(edit.quiz.qStore[at - 1].theQ, 40));
     YesNo sure = askYesNo(in, question.append("»? (j/n): "));
     if (sure == YesNo::ended) return inputEnded();
     if (sure == YesNo::no) return backToMenu();
-    auto gone = quiz.questions.begin() + static_cast<long>(at - 1);
-    Renumbered renumbered{Renumbered::removed, at, 0, std::string(gone->theQ)};
-    quiz.questions.erase(gone);
-    logChange(log, quiz);
+    Renumbered renumbered{Renumbered::removed, at, 0, std::string(edit.quiz.qStore[at - 1].theQ)};
+    edit.quiz.qStore.erase(at - 1);
+    logChange(log, edit);
     return backToMenu(std::move(renumbered));
 }
 
 // flytt N M: question N to place M, the ones between moved up or down by one.
-AfterCommand moveQuestion(AnswerLog& log, EditedQuiz& quiz, size_t first, size_t second) {
+AfterCommand moveQuestion(AnswerLog& log, EditedQuiz& edit, size_t first, size_t second) {
     if (first == second) return backToMenu();
-    auto from = quiz.questions.begin() + static_cast<long>(first - 1);
-    auto to = quiz.questions.begin() + static_cast<long>(second - 1);
-    if (from < to) {
-        std::rotate(from, from + 1, to + 1);
-    } else {
-        std::rotate(to, from, from + 1);
-    }
-    logChange(log, quiz);
+    edit.quiz.qStore.move(first - 1, second - 1);
+    logChange(log, edit);
     return backToMenu({Renumbered::moved, second, first});
 }
 
 // tittel.
-AfterCommand changeTitle(LineReader& in, AnswerLog& log, EditedQuiz& quiz) {
+AfterCommand changeTitle(LineReader& in, AnswerLog& log, EditedQuiz& edit) {
     put("Hva skal quizen hete?: ");
     std::string_view title;
     if (!readLine(in, title)) return inputEnded();
-    quiz.title = keepText(title);
-    logChange(log, quiz);
+    edit.quiz.quizTitle = keepText(title);
+    logChange(log, edit);
     return backToMenu();
 }
 
 // lagre: the save ends the run, unless the author declines its second try.
-AfterCommand saveCommand(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError showError) {
-    putInStore(quiz);
-    showSnagsBeforeSave();
-    SaveEnd saved = saveQuiz(in, showError, &log, &quiz.config);
+AfterCommand saveCommand(LineReader& in, AnswerLog& log, EditedQuiz& edit, ShowError showError) {
+    showSnagsBeforeSave(edit.quiz);
+    SaveEnd saved = saveQuiz(in, edit.quiz, showError, &log, &edit.config);
     if (saved == SaveEnd::failed) {
         endLogUnfinished(log);
         return runEnded({1});
     }
     if (saved == SaveEnd::declined) return backToMenu();
-    tellLinesLeftOut(quiz);
+    tellLinesLeftOut(edit);
     sayFarewell(in);
     return runEnded({0});
 }
@@ -343,9 +328,9 @@ AfterCommand saveCommand(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowE
 // avslutt of a quiz resumed from an unfinished log, which no other file holds: whether its
 // answers stay for later is the one question, changes or not; either way the run ends. A log
 // kept is offered at the next plain start.
-AfterCommand leaveResumed(LineReader& in, AnswerLog& log, const EditedQuiz& quiz) {
+AfterCommand leaveResumed(LineReader& in, AnswerLog& log, const EditedQuiz& edit) {
     YesNo keep = askYesNo(
-        in, quiz.changed ? "Endringene er ikke lagret. Ta vare på svarene til senere? (j/n): "
+        in, edit.changed ? "Endringene er ikke lagret. Ta vare på svarene til senere? (j/n): "
                          : "Ta vare på svarene til senere? (j/n): ");
     if (keep == YesNo::ended) return inputEnded();
     if (keep == YesNo::no) {
@@ -361,18 +346,18 @@ AfterCommand leaveResumed(LineReader& in, AnswerLog& log, const EditedQuiz& quiz
 }
 
 // avslutt: changes not saved are given up once the author is sure.
-AfterCommand quitCommand(LineReader& in, AnswerLog& log, const EditedQuiz& quiz) {
-    if (!quiz.foundElsewhere && (!log.name.empty() || !log.resumed.empty())) {
-        return leaveResumed(in, log, quiz);
+AfterCommand quitCommand(LineReader& in, AnswerLog& log, const EditedQuiz& edit) {
+    if (!edit.foundElsewhere && (!log.name.empty() || !log.resumed.empty())) {
+        return leaveResumed(in, log, edit);
     }
-    if (quiz.changed) {
+    if (edit.changed) {
         YesNo sure = askYesNo(in, "Endringene er ikke lagret. Avslutte likevel? (j/n): ");
         if (sure == YesNo::ended) return inputEnded();
         if (sure == YesNo::no) return backToMenu();
     }
     // Changes to a quiz that another file holds are given up with their log; a quiz found
     // nowhere else stays in its log.
-    if (quiz.foundElsewhere) {
+    if (edit.foundElsewhere) {
         dropLog(log);
     } else {
         endLogUnfinished(log);
@@ -394,114 +379,111 @@ AfterCommand answerCommand(const MenuCommand& command, size_t count) {
     return backToMenu();
 }
 
-AfterCommand runCommand(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError showError,
+AfterCommand runCommand(LineReader& in, AnswerLog& log, EditedQuiz& edit, ShowError showError,
                         const MenuCommand& command) {
     switch (command.kind) {
         case MenuCommand::show:
-            return showQuestion(quiz, command.first);
+            return showQuestion(edit, command.first);
         case MenuCommand::showAnswers:
-            return showAnswerLines(quiz, command.first);
+            return showAnswerLines(edit, command.first);
         case MenuCommand::change:
-            return changeCommand(in, log, quiz, command.first);
+            return changeCommand(in, log, edit, command.first);
         case MenuCommand::add:
-            return addQuestion(in, log, quiz, command.first);
+            return addQuestion(in, log, edit, command.first);
         case MenuCommand::remove:
-            return removeQuestion(in, log, quiz, command.first);
+            return removeQuestion(in, log, edit, command.first);
         case MenuCommand::move:
-            return moveQuestion(log, quiz, command.first, command.second);
+            return moveQuestion(log, edit, command.first, command.second);
         case MenuCommand::title:
-            return changeTitle(in, log, quiz);
+            return changeTitle(in, log, edit);
         case MenuCommand::save:
-            return saveCommand(in, log, quiz, showError);
+            return saveCommand(in, log, edit, showError);
         case MenuCommand::quit:
-            return quitCommand(in, log, quiz);
+            return quitCommand(in, log, edit);
         case MenuCommand::help:
         case MenuCommand::noQuestion:
         case MenuCommand::unknown:
             break;
     }
-    return answerCommand(command, quiz.questions.size());
+    return answerCommand(command, edit.quiz.qStore.size());
 }
 
 }  // namespace
 
-RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& quiz, ShowError showError) {
+RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& edit, ShowError showError) {
     trackPlaceShown();
     in.atLongLine = tellLongLine;
     bool overview = true;
     // What the last command did to the numbers, shown in the overview after it only.
     Renumbered renumbered;
     for (;;) {
-        showMenu(quiz, overview, renumbered);
-        size_t changesBefore = quiz.changes;
+        showMenu(edit, overview, renumbered);
+        size_t changesBefore = edit.changes;
         std::string_view line;
         AfterCommand after;
         if (!readLine(in, line)) {
             after = inputEnded();
         } else if (!line.empty()) {
             blank();
-            after =
-                runCommand(in, log, quiz, showError, readMenuCommand(line, quiz.questions.size()));
+            after = runCommand(in, log, edit, showError,
+                               readMenuCommand(line, edit.quiz.qStore.size()));
         }
         if (after.then == AfterCommand::inputEnded) {
-            return inputEndedAtMenu(log, quiz, showError, after.half);
+            return inputEndedAtMenu(log, edit, showError, after.half);
         }
         if (after.then == AfterCommand::runEnded) return after.end;
-        overview = line.empty() || quiz.changes != changesBefore;
+        overview = line.empty() || edit.changes != changesBefore;
         renumbered = std::move(after.renumbered);
     }
 }
 
-std::optional<RunEnd> openWholeQuiz(LineReader& in, const RunStart& start, ShowError showError) {
+std::optional<RunEnd> openWholeQuiz(LineReader& in, const RunStart& start, ShowError showError,
+                                    Quiz& quiz) {
+    const AnswerSource& source = start.source;
     LineReader file;
-    file.fromFile = true;
-    file.fileBytes = start.answerBytes;
-    file.dropCutLine = dropsCutLine(start);
+    file.fromAnswerFile = true;
+    file.answerBytes = source.answerBytes;
+    file.dropCutLine = source.dropCutLine;
     std::vector<std::string> notes;
     file.notes = &notes;
-    if (replayUnseen(file) != Replayed::whole) {
-        resetQuiz();
+    // A quiz file's quiz is the run's already, and opens as it stands.
+    if (!source.quizRead && replayUnseen(file, quiz) != Replayed::whole) {
+        resetQuiz(quiz);
         return std::nullopt;
     }
-    EditedQuiz quiz;
-    quiz.title = quizTitle;
-    for (const quizSpm& q : qStore)
-        quiz.questions.push_back(q);
-    bool resumed = isUnfinishedLogName(start.answerFile, files::namesIgnoreCase);
-    quiz.foundElsewhere = !resumed;
-    quiz.openedFrom = start.answerFile;
-    if (start.configRead) {
+    EditedQuiz edit{quiz};
+    edit.foundElsewhere = !source.unfinishedLog;
+    edit.openedFrom = source.answerFile;
+    if (source.configRead) {
         // The bytes that the quiz was read from, however long ago: a save made since by
         // another run is then seen as one.
-        quiz.config.bytes = start.configRead;
-        quiz.config.known = true;
+        edit.config.bytes = source.configRead;
+        edit.config.known = true;
     } else {
-        lookAtConfig(quiz.config);
+        lookAtConfig(edit.config);
     }
     // An answer file beside the config.js of another quiz (an older svar.txt, the quiz changed
     // since): the author must know before a save replaces it.
-    if (quiz.config.bytes && start.answerFile != "config.js" &&
-        *quiz.config.bytes != renderedConfig()) {
+    if (edit.config.bytes && !source.folderConfig && *edit.config.bytes != renderedConfig(quiz)) {
         blank();
         put("config.js i denne mappen er ikke quizen i ");
-        put(start.answerFile);
+        put(source.answerFile);
         say(": lagrer du, blir den erstattet.");
     }
-    quiz.linesAfterQuiz = linesLeft(file);
-    if (!notes.empty() || quiz.linesAfterQuiz > 0) {
+    edit.linesAfterQuiz = linesLeft(file);
+    if (!notes.empty() || edit.linesAfterQuiz > 0) {
         blank();
-        showNotes(notes, quiz.linesAfterQuiz, start.answerFile);
+        showNotes(notes, edit.linesAfterQuiz, source.answerFile);
     }
 
     AnswerLog log;
-    log.began = start.time;
-    log.fromSvar = isSavedLogName(start.answerFile);
+    log.began = start.began;
+    log.fromSvar = source.savedLog;
     // A quiz resumed from an unfinished log is in no other file: that log goes only once the
     // quiz is in a new one, or saved (and never while another run writes it).
-    if (resumed) {
-        resumeFrom(log, start.answerFile);
-        const std::string& bytes = start.answerBytes;
-        adoptResumed(log, static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')));
+    if (source.unfinishedLog) {
+        resumeFrom(log, source.answerFile);
+        adoptResumed(log, source.lines);
     }
-    return editQuiz(in, log, quiz, showError);
+    return editQuiz(in, log, edit, showError);
 }

@@ -18,24 +18,25 @@ namespace {
 // At a person's console, before the banner: the offers of a plain start, and a file that makes a
 // whole quiz opened in the editor. Returns how the run ended there, or nothing where the dialogue
 // follows.
-std::optional<RunEnd> offerAndOpen(LineReader& in, RunStart& start, ShowError showError) {
+std::optional<RunEnd> offerAndOpen(LineReader& in, RunStart& start, ShowError showError,
+                                   Quiz& quiz) {
     if (!start.console.person()) return std::nullopt;
     if (!start.hasAnswerFile()) {
-        Offered offered = offerToGoOn(in, start);
+        Offered offered = offerToGoOn(in, start, quiz);
         if (offered == Offered::ended) return RunEnd{0, true};
         // What was typed after the answer that took a file answers nothing in it.
         if (offered == Offered::taken) dropTypedAhead(in);
     }
     if (!start.hasAnswerFile()) return std::nullopt;
-    return openWholeQuiz(in, start, showError);
+    return openWholeQuiz(in, start, showError, quiz);
 }
 
 // The part of a line that an unfinished log was cut off in is not an answer: the author at the
 // console is told that it is left out.
 void tellCutLineLeftOut(const RunStart& start) {
-    if (!start.hasAnswerFile() || !start.console.input || !dropsCutLine(start)) return;
+    if (!start.hasAnswerFile() || !start.console.input || !start.source.dropCutLine) return;
     put("Den siste linjen i ");
-    put(start.answerFile);
+    put(start.source.answerFile);
     say(" var ikke hel og er ikke brukt.");
 }
 
@@ -46,7 +47,7 @@ void showNotesAtConsole(LineReader& in) {
     if (in.notes == nullptr || in.notes->empty()) return;
     std::string place = placeShown();
     blank();
-    showNotes(*in.notes, 0, in.fileName);
+    showNotes(*in.notes, 0, in.answerFile);
     in.notes->clear();
     blank();
     put(place);
@@ -57,26 +58,26 @@ void prepareReading(LineReader& in, const RunStart& start, std::vector<std::stri
     if (start.hasAnswerFile()) {
         // The file is read from its start, whatever an offer before it read from the console.
         restartReading(in);
-        in.fromFile = true;
-        in.fileBytes = start.answerBytes;
-        in.fileName = start.answerFile;
+        in.fromAnswerFile = true;
+        in.answerBytes = start.source.answerBytes;
+        in.answerFile = start.source.answerFile;
     }
-    if (in.fromFile && start.console.person()) {
+    if (in.fromAnswerFile && start.console.person()) {
         in.notes = &notes;
         in.atConsole = showNotesAtConsole;
         trackPlaceShown();
     }
-    in.dropCutLine = in.fromFile && start.console.input && dropsCutLine(start);
+    in.dropCutLine = in.fromAnswerFile && start.console.input && start.source.dropCutLine;
 }
 
 // From the author's "j" on, a person's answers are logged as they are read.
 void startLogAtConsent(LineReader& in, AnswerLog& log, const RunStart& start,
                        std::string_view consent) {
     if (!start.console.input) return;
-    startLog(log, start.time, consent);
+    startLog(log, start.began, consent);
     in.log = &log;
-    if (start.hasAnswerFile()) resumeFrom(log, start.answerFile);
-    log.fromSvar = isSavedLogName(start.answerFile);
+    if (start.source.unfinishedLog) resumeFrom(log, start.source.answerFile);
+    log.fromSvar = start.source.savedLog;
 }
 
 // The quiz could not be finished: why, and where its answers are.
@@ -89,9 +90,10 @@ RunEnd notFinished(std::string_view error, ShowError showError, AnswerLog& log) 
 
 // The title and the questions, into the quiz's memory. Returns how the run ended where the quiz
 // could not be finished, or nothing where it is complete.
-std::optional<RunEnd> askWholeQuiz(LineReader& in, AnswerLog& log, ShowError showError) {
+std::optional<RunEnd> askWholeQuiz(LineReader& in, AnswerLog& log, ShowError showError,
+                                   Quiz& quiz) {
     try {
-        if (!askTitleAndQuestions(in)) return notFinished(whyEnded(in), showError, log);
+        if (!askTitleAndQuestions(in, quiz)) return notFinished(whyEnded(in), showError, log);
     } catch (const std::bad_alloc&) {
         // The system has no memory left for the quiz: it cannot be held, so it cannot be saved
         // either.
@@ -104,11 +106,11 @@ std::optional<RunEnd> askWholeQuiz(LineReader& in, AnswerLog& log, ShowError sho
 // The quiz is complete: what the author answers from here on (a second try of the save, the
 // Enter at the end) is typed, and is not part of it.
 RunEnd saveAndSayFarewell(LineReader& in, AnswerLog& log, const RunStart& start,
-                          ShowError showError) {
+                          ShowError showError, const Quiz& quiz) {
     completeLog(log);
     leaveAnswerFile(in);
-    if (start.console.person()) showSnagsBeforeSave();
-    if (saveQuiz(in, showError, start.console.input ? &log : nullptr) != SaveEnd::saved) {
+    if (start.console.person()) showSnagsBeforeSave(quiz);
+    if (saveQuiz(in, quiz, showError, start.console.input ? &log : nullptr) != SaveEnd::saved) {
         endLogUnfinished(log);
         return {1};
     }
@@ -118,12 +120,12 @@ RunEnd saveAndSayFarewell(LineReader& in, AnswerLog& log, const RunStart& start,
 
 }  // namespace
 
-RunEnd runInterview(ShowError showError, const RunStart& given) {
+RunEnd runInterview(ShowError showError, const RunStart& given, Quiz& quiz) {
     RunStart start = given;
     LineReader in;
     in.console = start.console;
     cleaningTexts = start.console.output && (start.console.input || start.hasAnswerFile());
-    if (std::optional<RunEnd> end = offerAndOpen(in, start, showError)) return *end;
+    if (std::optional<RunEnd> end = offerAndOpen(in, start, showError, quiz)) return *end;
     tellCutLineLeftOut(start);
 
     AnswerLog log;
@@ -132,6 +134,6 @@ RunEnd runInterview(ShowError showError, const RunStart& given) {
     std::string_view consent;
     if (!askToBegin(in, consent)) return {0, true};
     startLogAtConsent(in, log, start, consent);
-    if (std::optional<RunEnd> end = askWholeQuiz(in, log, showError)) return *end;
-    return saveAndSayFarewell(in, log, start, showError);
+    if (std::optional<RunEnd> end = askWholeQuiz(in, log, showError, quiz)) return *end;
+    return saveAndSayFarewell(in, log, start, showError, quiz);
 }

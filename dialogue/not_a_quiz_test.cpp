@@ -48,7 +48,8 @@ TEST(NotAQuiz, TellsAFileThatIsPlainlyNoText) {
 }
 
 TEST(NotAQuiz, NamesTheFileTheLineAndWhatToDo) {
-    QuizRead read = readQuiz("let myTitle = \"Q\"\n");
+    Quiz quiz;
+    QuizRead read = readQuiz("let myTitle = \"Q\"\n", quiz);
     EXPECT_EQ(unreadQuizMessage("quiz/config.js", read),
               "Quizen i quiz/config.js kan ikke åpnes. Det er feil på linje 1:\n"
               "Tittelen mangler «;» på slutten av linjen.\n"

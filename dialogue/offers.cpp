@@ -18,10 +18,10 @@
 
 namespace {
 
-// An unfinished log as the offer shows it.
+// An unfinished log as the offer shows it: the answer file that it is if the author goes on with
+// it, and its quiz.
 struct Unfinished {
-    std::string name;
-    std::string bytes;
+    AnswerSource source;
     std::string title;
     size_t questions = 0;  // finished ones
 };
@@ -38,59 +38,72 @@ std::string startedAt(std::string_view name) {
 // Reads the log unseen, as a resumed run would, for its title and how many questions it holds.
 // Returns false for a log that holds nothing beyond the consent and the title: no quiz to go on
 // with.
-bool look(Unfinished& log) {
-    if (files::readWhole(log.name, log.bytes) != 0) return false;
+bool look(Unfinished& unfinished, std::string name) {
+    std::string bytes;
+    if (files::readWhole(name, bytes) != 0) return false;
+    AnswerSource& source = unfinished.source;
+    source = answerFileNamed(std::move(name));
+    takeAnswerBytes(source, std::move(bytes));
     LineReader in;
-    in.fromFile = true;
-    in.fileBytes = log.bytes;
-    in.dropCutLine = endsInsideLine(log.bytes);
-    replayUnseen(in);
-    log.title = quizTitle;
-    log.questions = qStore.size();
-    resetQuiz();
-    return beyondConsentAndTitle(in.fileLine);
+    in.fromAnswerFile = true;
+    in.answerBytes = source.answerBytes;
+    in.dropCutLine = source.dropCutLine;
+    Quiz quiz;
+    replayUnseen(in, quiz);
+    unfinished.title = quiz.quizTitle;
+    unfinished.questions = quiz.qStore.size();
+    resetQuiz(quiz);
+    return beyondConsentAndTitle(in.answerFileLine);
 }
 
-std::string described(const Unfinished& log) {
-    return namedQuiz(log.title, log.questions, CountShown::afterComma) + ", startet " +
-           startedAt(log.name);
+const std::string& nameOf(const Unfinished& unfinished) {
+    return unfinished.source.answerFile;
 }
 
-void take(RunStart& start, std::string name, std::string bytes) {
-    start.answerFile = std::move(name);
-    start.answerBytes = std::move(bytes);
+std::string described(const Unfinished& unfinished) {
+    return namedQuiz(unfinished.title, unfinished.questions, CountShown::afterComma) +
+           ", startet " + startedAt(nameOf(unfinished));
 }
 
 // The unfinished logs that the offer shows, newest first.
 std::vector<Unfinished> unfinishedLogs() {
-    std::vector<Unfinished> logs;
+    std::vector<Unfinished> found;
     for (std::string& name :
          unfinishedNewestFirst(files::findFiles("svar-uferdig-", ".txt"), files::namesIgnoreCase)) {
-        Unfinished log;
-        log.name = std::move(name);
-        if (look(log)) logs.push_back(std::move(log));
+        Unfinished unfinished;
+        if (look(unfinished, std::move(name))) found.push_back(std::move(unfinished));
     }
-    return logs;
+    return found;
 }
 
-// Whether the config.js in the folder reads back, and so is offered after the unfinished logs.
-bool configReadsBack() {
-    std::string bytes;
-    if (!files::isFile("config.js") || files::readWhole("config.js", bytes) != 0) return false;
-    bool readsBack = readQuiz(textOfFile(bytes)).error.empty();
-    resetQuiz();
+// config.js as the offers read it: once for both of them, unless another program held it then.
+struct FolderConfig {
+    bool read = false;  // read without waiting for another program
+    std::string bytes;  // then: as they stand on the disk
+};
+
+// Whether the config.js in the folder reads back, and so is offered after the unfinished logs;
+// `config` keeps what was read, for that offer.
+bool configReadsBack(FolderConfig& config) {
+    if (!files::isFile("config.js") || files::readWhole("config.js", config.bytes) != 0) {
+        return false;
+    }
+    config.read = true;
+    Quiz quiz;
+    bool readsBack = readQuiz(textOfFile(config.bytes), quiz).error.empty();
+    resetQuiz(quiz);
     return readsBack;
 }
 
 // The author's answer at the offer of the unfinished logs.
 struct Choice {
     enum Kind { goOn, next, remove, ended } kind = ended;
-    size_t log = 0;  // goOn and remove: which, from 1
+    size_t chosen = 0;  // goOn and remove: which, from 1
 };
 
-Choice askAboutOne(LineReader& in, const Unfinished& log, std::string_view afterNo) {
+Choice askAboutOne(LineReader& in, const Unfinished& unfinished, std::string_view afterNo) {
     std::string question = "Svarene fra en quiz som ikke ble ferdig (";
-    question.append(described(log)).append(") ligger i ").append(log.name);
+    question.append(described(unfinished)).append(") ligger i ").append(nameOf(unfinished));
     question.append(". Fortsette der du slapp? (j/n/slett; ").append(afterNo).append("): ");
     for (;;) {
         markStepShown();  // the prompt that a line too long is told under
@@ -134,43 +147,45 @@ Choice askWhich(LineReader& in, size_t count, std::string_view afterNo) {
 }
 
 // Throws the log away once the author confirms it. Returns false when the input ended.
-bool dropOffered(LineReader& in, const Unfinished& log) {
+bool dropOffered(LineReader& in, const Unfinished& unfinished) {
     std::string question = "Slette svarene til «";
-    question.append(shortened(log.title, 40)).append("» i ").append(log.name).append("? (j/n): ");
+    question.append(shortened(unfinished.title, 40)).append("» i ").append(nameOf(unfinished));
+    question.append("? (j/n): ");
     markStepShown();
     YesNo sure = askYesNo(in, question);
     if (sure == YesNo::ended) return false;
     if (sure == YesNo::no) return true;
     // A run started since the offer may have taken the log up: it is that run's now.
-    if (!files::inUse(log.name)) files::removeFile(log.name);
-    put(log.name);
-    say(files::isFile(log.name) ? " kunne ikke slettes." : " er slettet.");
+    const std::string& name = nameOf(unfinished);
+    if (!files::inUse(name)) files::removeFile(name);
+    put(name);
+    say(files::isFile(name) ? " kunne ikke slettes." : " er slettet.");
     blank();
     return true;
 }
 
-Offered offerUnfinished(LineReader& in, RunStart& start) {
-    std::vector<Unfinished> logs = unfinishedLogs();
-    if (logs.empty()) return Offered::nothing;
+Offered offerUnfinished(LineReader& in, RunStart& start, FolderConfig& config) {
+    std::vector<Unfinished> found = unfinishedLogs();
+    if (found.empty()) return Offered::nothing;
     std::string_view afterNo =
-        configReadsBack() ? "n går videre til quizen i config.js" : "n gir en ny quiz";
+        configReadsBack(config) ? "n går videre til quizen i config.js" : "n gir en ny quiz";
     for (;;) {
         Choice choice;
-        if (logs.size() == 1) {
-            choice = askAboutOne(in, logs[0], afterNo);
+        if (found.size() == 1) {
+            choice = askAboutOne(in, found[0], afterNo);
         } else {
             say("Svarene fra quizer som ikke ble ferdige, ligger i disse filene (den nyeste "
                 "først):");
-            for (size_t i = 0; i < logs.size(); ++i) {
+            for (size_t i = 0; i < found.size(); ++i) {
                 put("  ");
                 putNumber(static_cast<int64_t>(i + 1));
                 put(". ");
-                put(described(logs[i]));
+                put(described(found[i]));
                 put(" (");
-                put(logs[i].name);
+                put(nameOf(found[i]));
                 say(")");
             }
-            choice = askWhich(in, logs.size(), afterNo);
+            choice = askWhich(in, found.size(), afterNo);
         }
         switch (choice.kind) {
             case Choice::ended:
@@ -178,24 +193,25 @@ Offered offerUnfinished(LineReader& in, RunStart& start) {
             case Choice::next:
                 return Offered::nothing;
             case Choice::goOn: {
-                Unfinished& log = logs[choice.log - 1];
-                take(start, std::move(log.name), std::move(log.bytes));
+                start.source = std::move(found[choice.chosen - 1].source);
                 return Offered::taken;
             }
             case Choice::remove:
-                if (!dropOffered(in, logs[choice.log - 1])) return Offered::ended;
+                if (!dropOffered(in, found[choice.chosen - 1])) return Offered::ended;
                 // What is left is offered again.
-                logs = unfinishedLogs();
-                if (logs.empty()) return Offered::nothing;
+                found = unfinishedLogs();
+                if (found.empty()) return Offered::nothing;
                 break;
         }
     }
 }
 
-Offered offerConfig(LineReader& in, RunStart& start) {
+Offered offerConfig(LineReader& in, RunStart& start, FolderConfig& config, Quiz& quiz) {
     if (!files::isFile("config.js")) return Offered::nothing;
     std::string bytes;
-    if (files::Code code = readConfigNow(bytes)) {
+    if (config.read) {
+        bytes = std::move(config.bytes);
+    } else if (files::Code code = readConfigNow(bytes)) {
         put("config.js i denne mappen ");
         put(whyUnread(code));
         say(", og kan ikke åpnes for endring.");
@@ -206,18 +222,16 @@ Offered offerConfig(LineReader& in, RunStart& start) {
     std::string onDisk = bytes;
     readAtConsole("config.js", bytes);
     std::string text = textOfFile(bytes);
-    QuizRead quiz = readQuiz(text);
-    if (!quiz.error.empty()) {
-        putCleaned(unreadQuizMessage("config.js", quiz));  // it may quote bytes of the file
-        resetQuiz();
+    QuizRead read = readQuiz(text, quiz);
+    if (!read.error.empty()) {
+        putCleaned(unreadQuizMessage("config.js", read));  // it may quote bytes of the file
+        resetQuiz(quiz);
         return Offered::nothing;
     }
     std::string question = "I denne mappen ligger quizen ";
-    question.append(namedQuiz(quiz.title, quiz.questions.size(), CountShown::inBrackets))
+    question.append(namedQuiz(quiz.quizTitle, quiz.qStore.size(), CountShown::inBrackets))
         .append(". Vil du endre den? (j/n; n gir en ny quiz): ");
-    std::string answers = quizAnswers(quiz.title, quiz.questions);
-    std::string compared = comparedAnswers(quiz.title, quiz.questions);
-    resetQuiz();
+    std::string compared = comparedAnswers(quiz);
     // A svar.txt of another quiz (corrected by hand since the quiz was saved) is named first, and
     // may be opened instead: a save of the quiz in config.js would otherwise replace it.
     if (std::optional<OtherQuiz> other = otherQuizInSvar(compared)) {
@@ -228,32 +242,38 @@ Offered offerConfig(LineReader& in, RunStart& start) {
         YesNo instead = askYesNo(in,
                                  "Vil du endre quizen i svar.txt i stedet? (j/n; n går videre "
                                  "til quizen i config.js): ");
+        if (instead != YesNo::no) resetQuiz(quiz);
         if (instead == YesNo::ended) return Offered::ended;
         if (instead == YesNo::yes) {
             readAtConsole(savedLogName, other->bytes);
-            take(start, std::string(savedLogName), std::move(other->bytes));
+            start.source = answerFileNamed(std::string(savedLogName));
+            takeAnswerBytes(start.source, std::move(other->bytes));
             return Offered::taken;
         }
     }
     markStepShown();
     YesNo yes = askYesNo(in, question);
-    if (yes == YesNo::ended) return Offered::ended;
-    if (yes == YesNo::no) return Offered::nothing;
-    take(start, "config.js", std::move(answers));
-    start.configRead = std::move(onDisk);
+    if (yes != YesNo::yes) {
+        resetQuiz(quiz);
+        return yes == YesNo::ended ? Offered::ended : Offered::nothing;
+    }
+    start.source = answerFileNamed("config.js");
+    takeQuizFile(start.source, quiz, true);
+    start.source.configRead = std::move(onDisk);
     return Offered::taken;
 }
 
 }  // namespace
 
-Offered offerToGoOn(LineReader& in, RunStart& start) {
+Offered offerToGoOn(LineReader& in, RunStart& start, Quiz& quiz) {
     // A paste too long to be read (or a file dropped on the window by mistake) is no answer to
     // an offer: it is told, as at the menu, and the question waits again. The interview after
     // the offers keeps its own rule for such a line.
     trackPlaceShown();
     in.atLongLine = tellLongLine;
-    Offered offered = offerUnfinished(in, start);
-    if (offered == Offered::nothing) offered = offerConfig(in, start);
+    FolderConfig config;
+    Offered offered = offerUnfinished(in, start, config);
+    if (offered == Offered::nothing) offered = offerConfig(in, start, config, quiz);
     in.atLongLine = nullptr;
     return offered;
 }

@@ -5,6 +5,7 @@
 
 #include "console/lines.h"
 #include "dialogue/run.h"
+#include "model/quiz.h"
 
 enum class Offered {
     nothing,  // nothing taken: the banner and the interview follow
@@ -12,4 +13,6 @@ enum class Offered {
     ended,    // the input ended at an offer
 };
 
-Offered offerToGoOn(LineReader& in, RunStart& start);
+// `quiz`, the run's, is empty before and after, or, taken, holds the quiz of a quiz file read
+// (AnswerSource::quizRead).
+Offered offerToGoOn(LineReader& in, RunStart& start, Quiz& quiz);

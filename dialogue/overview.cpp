@@ -132,7 +132,7 @@ std::string shortened(std::string_view text, size_t columns) {
     return out;
 }
 
-std::string overviewText(Text title, const std::vector<quizSpm>& questions, size_t width,
+std::string overviewText(Text title, const RecordStore& questions, size_t width,
                          const Renumbered& renumbered, std::span<const Snag> snags) {
     std::string out;
     line(out, "Quiz: " + namedQuiz(title, questions.size(), CountShown::afterComma,

@@ -24,7 +24,7 @@ struct Renumbered {
 // place of the change has a ">" before its number, and lines under the list say what changed. A
 // question that `snags` name has a "!" after its number, and a line under the list says what the
 // mark means.
-std::string overviewText(Text title, const std::vector<quizSpm>& questions, size_t width,
+std::string overviewText(Text title, const RecordStore& questions, size_t width,
                          const Renumbered& renumbered = {}, std::span<const Snag> snags = {});
 
 // The answer lines that make question `number`, as svar.txt holds them.

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "model/quiz_test_store.h"
+
 namespace {
 
 // Commands as typed: words and numbers between any blanks; a number names a question of the
@@ -112,7 +114,7 @@ TEST(MenuCommand, HelpFitsAndNamesEveryCommand) {
 // After ny, slett and flytt the question at the place of the change is marked with ">" before
 // its number, its columns kept, and the lines under the list say which numbers moved.
 TEST(Overview, MarksTheRenumbering) {
-    std::vector<quizSpm> questions;
+    RecordStore questions;
     for (std::string_view text : {"En", "To", "Tre", "Fire"}) {
         questions.push_back({.qType = keepText("t"),
                              .theQ = keepText(text),
@@ -169,10 +171,10 @@ TEST(Overview, ShortenedToFit) {
                         "31mb\x7F\xC2\xA0",
                         20),
               " [2Ja 31mb \xC2\xA0");
-    std::vector<quizSpm> questions{{.qType = keepText("t"),
-                                    .theQ = keepText(std::string(200, 'x')),
-                                    .alts = keepList(List<Text>()),
-                                    .points = {}}};
+    RecordStore questions = storeOf({{.qType = keepText("t"),
+                                      .theQ = keepText(std::string(200, 'x')),
+                                      .alts = keepList(List<Text>()),
+                                      .points = {}}});
     for (size_t width : {60u, 80u, 120u}) {
         std::string text = overviewText(keepText("T"), questions, width);
         std::string line = text.substr(text.find("  1  "));

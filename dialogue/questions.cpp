@@ -30,14 +30,14 @@ bool askToBegin(LineReader& in, std::string_view& answer) {
     return readLine(in, answer) && matches(answer, 'j');
 }
 
-bool askTitleAndQuestions(LineReader& in) {
+bool askTitleAndQuestions(LineReader& in, Quiz& quiz) {
     blank();
     markQuestionShown();
     markStepShown();
     put("Hva skal quizen hete?: ");
     std::string_view answer;
     if (!readLine(in, answer)) return stopAsking();
-    quizTitle = keepText(answer);
+    quiz.quizTitle = keepText(answer);
 
     for (size_t number = 1;; ++number) {
         quizSpm question;
@@ -60,7 +60,7 @@ bool askTitleAndQuestions(LineReader& in) {
             noteAnswer(in, answer, "her ventet jeg s, m eller t (spørsmålet blir tomt)");
         }
         if (!askQuestion(in, question)) return stopAsking();
-        qStore.push_back(question);
+        quiz.qStore.push_back(question);
         markStepShown();
         blank();
         blank();
@@ -79,16 +79,16 @@ std::string_view whyEnded(const LineReader& in) {
     return "Inndata tok slutt før quizen var ferdig. Ingenting er lagret.";
 }
 
-bool readQuizFrom(LineReader& in) {
+bool readQuizFrom(LineReader& in, Quiz& quiz) {
     std::string_view answer;
-    return askToBegin(in, answer) && askTitleAndQuestions(in);
+    return askToBegin(in, answer) && askTitleAndQuestions(in, quiz);
 }
 
-Replayed replayUnseen(LineReader& in) {
+Replayed replayUnseen(LineReader& in, Quiz& quiz) {
     silenceOutput(true);
     Replayed replayed = Replayed::notWhole;
     try {
-        if (readQuizFrom(in)) replayed = Replayed::whole;
+        if (readQuizFrom(in, quiz)) replayed = Replayed::whole;
     } catch (const std::bad_alloc&) {
         replayed = Replayed::outOfMemory;
     }

@@ -114,7 +114,7 @@ void checkDuplicates(Checker& out, const quizSpm& q) {
 
 }  // namespace
 
-std::vector<Snag> checkQuiz(std::span<const quizSpm> questions, const FolderFiles& folder) {
+std::vector<Snag> checkQuiz(const RecordStore& questions, const FolderFiles& folder) {
     std::unordered_set<std::string> names;
     for (const std::string& name : folder.names)
         names.insert(folder.ignoreCase ? foldCase(name) : name);
@@ -150,7 +150,7 @@ std::vector<Snag> checkQuiz(std::span<const quizSpm> questions, const FolderFile
     return snags;
 }
 
-std::string snagLine(std::span<const quizSpm> questions, const Snag& snag) {
+std::string snagLine(const RecordStore& questions, const Snag& snag) {
     std::string line = "Spørsmål " + std::to_string(snag.question + 1);
     Text text = snag.question < questions.size() ? questions[snag.question].theQ : Text();
     if (!blank(text)) line.append(" «").append(shortened(text, 30)).append("»");

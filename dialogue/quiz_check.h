@@ -40,11 +40,11 @@ struct Snag {
 // - a question of an unknown kind, which the page does not show while bildeliste.txt has a line
 //   for it (nothing else is said of such a question).
 // An empty list for a quiz that has none of these.
-std::vector<Snag> checkQuiz(std::span<const quizSpm> questions, const FolderFiles& folder);
+std::vector<Snag> checkQuiz(const RecordStore& questions, const FolderFiles& folder);
 
 // The snag as one line that names its question: "Spørsmål 2 «Hovedstaden i Norge?»: ingen av
 // alternativene er merket riktig" (the question's text shortened; none when it has none).
-std::string snagLine(std::span<const quizSpm> questions, const Snag& snag);
+std::string snagLine(const RecordStore& questions, const Snag& snag);
 
 // Whether the snags name question `index` (from 0).
 bool hasSnag(std::span<const Snag> snags, size_t index);

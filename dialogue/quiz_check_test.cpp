@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "model/quiz_test_store.h"
+
 namespace {
 
 template <class T>
@@ -53,9 +55,10 @@ quizSpm ofKind(std::string_view kind) {
 
 std::vector<std::string> linesOf(const std::vector<quizSpm>& quiz, const FolderFiles& folder) {
     std::vector<std::string> lines;
-    std::vector<Snag> snags = checkQuiz(quiz, folder);
+    RecordStore store = storeOf(quiz);
+    std::vector<Snag> snags = checkQuiz(store, folder);
     for (const Snag& snag : snags)
-        lines.push_back(snagLine(quiz, snag));
+        lines.push_back(snagLine(store, snag));
     return lines;
 }
 
@@ -149,7 +152,7 @@ TEST(QuizCheck, PicturesWhereCaseIsIgnored) {
                               single("C?", {"x"}, {true}, {1}, "kart.jpg")};
     EXPECT_EQ(linesOf(quiz, ignoring),
               std::vector<std::string>{"Spørsmål 3 «C?»: bildet «kart.jpg» finnes ikke i mappen"});
-    std::vector<Snag> snags = checkQuiz(quiz, ignoring);
+    std::vector<Snag> snags = checkQuiz(storeOf(quiz), ignoring);
     EXPECT_FALSE(hasSnag(snags, 0));
     EXPECT_TRUE(hasSnag(snags, 2));
 }

@@ -52,8 +52,8 @@ struct Attempt {
 // The quiz files and, for a person at a console, svar.txt, in one turn of the folder's saves.
 // With `seen`, config.js is first compared, inside the turn, with what the run last saw there:
 // no other run can save between the look and the save.
-Attempt saveInTurn(const files::Watch& watch, AnswerLog* answersTo, ConfigSeen* seen,
-                   bool keepSvar) {
+Attempt saveInTurn(const Quiz& quiz, const files::Watch& watch, AnswerLog* answersTo,
+                   ConfigSeen* seen, bool keepSvar) {
     Attempt attempt;
     attempt.failure = beginSaveTurn(watch.notice);
     if (attempt.failure) return attempt;
@@ -72,11 +72,12 @@ Attempt saveInTurn(const files::Watch& watch, AnswerLog* answersTo, ConfigSeen* 
     }
     files::FollowingRename logRename;
     if (answersTo != nullptr) logRename = logRenameOnSave(*answersTo);
-    attempt.failure = saveToFile(watch, logRename.from.empty() ? nullptr : &logRename);
+    attempt.failure = saveToFile(quiz, watch, logRename.from.empty() ? nullptr : &logRename);
     // svar.txt gets the answers of the saved quiz, not the lines as typed, so that it is the
     // quiz's own clean copy, to keep, to edit or to give back to the program.
     if (!attempt.failure && answersTo != nullptr) {
-        endLogSaved(*answersTo, logRename, quizAnswers(quizTitle, qStore), watch, keepSvar);
+        endLogSaved(*answersTo, logRename, quizAnswers(quiz.quizTitle, quiz.qStore), watch,
+                    keepSvar);
     }
     // A save that stopped part-way may have left config.js new (or, written in place, begun):
     // that is this run's, and no reason to ask at the second try.
@@ -123,7 +124,8 @@ void lookAtConfig(ConfigSeen& seen) {
     seen.bytes = std::move(look.bytes);
 }
 
-SaveEnd saveQuiz(LineReader& in, ShowError showError, AnswerLog* answersTo, ConfigSeen* seen) {
+SaveEnd saveQuiz(LineReader& in, const Quiz& quiz, ShowError showError, AnswerLog* answersTo,
+                 ConfigSeen* seen) {
     bool person = in.console.person();
     if (!person) seen = nullptr;  // nobody to ask
     // A svar.txt of another quiz is never replaced unseen; one that the quiz came from is its own.
@@ -141,7 +143,7 @@ SaveEnd saveQuiz(LineReader& in, ShowError showError, AnswerLog* answersTo, Conf
     }
     files::Watch watch{person ? sayWaiting : nullptr, in.console.input};
     for (;;) {
-        Attempt attempt = saveInTurn(watch, answersTo, seen, keepSvar);
+        Attempt attempt = saveInTurn(quiz, watch, answersTo, seen, keepSvar);
         YesNo again = YesNo::yes;
         if (attempt.configDiffers) {
             again = mayReplaceConfig(in, attempt.config);

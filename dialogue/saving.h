@@ -1,4 +1,4 @@
-// Saving the quiz in memory (quizTitle and qStore) from the dialogue: the second try that a
+// Saving the quiz in memory from the dialogue: the second try that a
 // person at the console is offered, svar.txt beside the saved quiz, and the farewell.
 #pragma once
 
@@ -8,6 +8,7 @@
 
 #include "console/answer_log.h"
 #include "console/lines.h"
+#include "model/quiz.h"
 #include "quiz_file/save.h"
 
 // Shows the author an error line with this text, at once.
@@ -36,13 +37,13 @@ struct ConfigSeen {
 // Reads config.js as it stands now into `seen`; nothing is known while another program holds it.
 void lookAtConfig(ConfigSeen& seen);
 
-// Saves both quiz files and, when `answersTo` is a person's log, svar.txt with the answers of the
-// saved quiz (the log goes), all in one turn of the folder's saves; every failure is shown. A
-// person at the console may clear the cause (close the file in the other program, make room on
-// the disk) and try again, for the quiz is still in memory; with `seen`, a config.js that is not
-// what it was is named first, and the author chooses whether to replace it (n: `declined`).
+// Saves both quiz files of `quiz` and, when `answersTo` is a person's log, svar.txt with the
+// answers of the saved quiz (the log goes), all in one turn of the folder's saves; every failure is
+// shown. A person at the console may clear the cause (close the file in the other program, make
+// room on the disk) and try again, for the quiz is still in memory; with `seen`, a config.js that
+// is not what it was is named first, and the author chooses whether to replace it (n: `declined`).
 // Answers from a file are a script's, which goes by the status.
-SaveEnd saveQuiz(LineReader& in, ShowError showError, AnswerLog* answersTo,
+SaveEnd saveQuiz(LineReader& in, const Quiz& quiz, ShowError showError, AnswerLog* answersTo,
                  ConfigSeen* seen = nullptr);
 
 // At a console, offers the quiz's page in the browser (offerPage) and says where the files went;

@@ -20,12 +20,12 @@ void readAsAtConsole(std::string& bytes) {
 
 }  // namespace
 
-std::string comparedAnswers(Text title, const std::vector<quizSpm>& questions) {
+std::string comparedAnswers(const Quiz& quiz) {
     std::vector<quizSpm> known;
-    for (const quizSpm& q : questions) {
+    for (const quizSpm& q : quiz.qStore) {
         if (kindOf(q.qType) != Kind::unknown) known.push_back(q);
     }
-    return quizAnswers(title, known);
+    return quizAnswers(quiz.quizTitle, known);
 }
 
 std::optional<std::string> configAnswers() {
@@ -33,9 +33,9 @@ std::optional<std::string> configAnswers() {
     if (files::readWhole("config.js", bytes) != 0) return std::nullopt;
     readAsAtConsole(bytes);
     // Its texts go to the quiz's memory, which stays as it is until the run ends.
-    QuizRead quiz = readQuiz(textOfFile(bytes));
-    if (!quiz.error.empty()) return std::nullopt;
-    return comparedAnswers(quiz.title, quiz.questions);
+    Quiz quiz;
+    if (!readQuiz(textOfFile(bytes), quiz).error.empty()) return std::nullopt;
+    return comparedAnswers(quiz);
 }
 
 std::optional<OtherQuiz> otherQuizInSvar(const std::optional<std::string>& config) {
@@ -45,24 +45,15 @@ std::optional<OtherQuiz> otherQuizInSvar(const std::optional<std::string>& confi
     }
     std::string read = other.bytes;
     readAsAtConsole(read);
-    // Replayed as the dialogue reads it, into a store of its own: the quiz in memory may be the
-    // one being saved.
-    Text title = quizTitle;
-    RecordStore store = std::move(qStore);
-    qStore = RecordStore{};
+    // Replayed as the dialogue reads it; its texts stay in the quiz's memory until the run ends.
+    Quiz quiz;
     LineReader in;
-    in.fromFile = true;
-    in.fileBytes = read;
-    bool whole = replayUnseen(in) == Replayed::whole;
-    std::vector<quizSpm> questions;
-    for (const quizSpm& q : qStore)
-        questions.push_back(q);
-    std::string answers = comparedAnswers(quizTitle, questions);
-    other.title = quizTitle;
-    quizTitle = title;
-    qStore = std::move(store);
-    if (!whole || answers == config) return std::nullopt;
-    for (const quizSpm& q : questions) {
+    in.fromAnswerFile = true;
+    in.answerBytes = read;
+    bool whole = replayUnseen(in, quiz) == Replayed::whole;
+    if (!whole || comparedAnswers(quiz) == config) return std::nullopt;
+    other.title = quiz.quizTitle;
+    for (const quizSpm& q : quiz.qStore) {
         if (kindOf(q.qType) != Kind::unknown) ++other.questions;
     }
     return other;

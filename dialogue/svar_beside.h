@@ -10,7 +10,7 @@
 
 // The answers that make a quiz, as quizzes are compared: a question of an unknown kind, which
 // config.js leaves out, is left out here too.
-std::string comparedAnswers(Text title, const std::vector<quizSpm>& questions);
+std::string comparedAnswers(const Quiz& quiz);
 
 // The comparedAnswers of the quiz in config.js in the current folder; absent where there is no
 // config.js, or none that reads back as a quiz.
@@ -25,8 +25,7 @@ struct OtherQuiz {
 
 // svar.txt in the current folder, when its answers make a whole quiz whose comparedAnswers are
 // not `config` (those of the quiz in config.js; absent: config.js holds none). Nothing when it
-// is that quiz, is missing, or makes no whole quiz. The quiz in memory (quizTitle, qStore) is as
-// it was.
+// is that quiz, is missing, or makes no whole quiz.
 std::optional<OtherQuiz> otherQuizInSvar(const std::optional<std::string>& config);
 
 // "«TITTEL» (N spørsmål)", as the screen names the quiz.

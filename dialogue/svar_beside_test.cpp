@@ -19,15 +19,14 @@ const std::string config =
 
 // The answers of config.js's quiz, and of others, as svar.txt would hold them.
 std::string answersOf(const std::string& file) {
-    QuizRead quiz = readQuiz(file);
-    EXPECT_EQ(quiz.error, "");
-    return quizAnswers(quiz.title, quiz.questions);
+    Quiz quiz;
+    EXPECT_EQ(readQuiz(file, quiz).error, "");
+    return quizAnswers(quiz.quizTitle, quiz.qStore);
 }
 
 // svar.txt is another quiz than config.js's only as a quiz: one more question of an unknown
 // kind, which config.js cannot hold, is the same quiz; another title or question is not; a
-// svar.txt that makes no whole quiz is none. Whatever it holds, the quiz in memory (the one
-// being saved) is as it was.
+// svar.txt that makes no whole quiz is none.
 TEST(SvarBeside, OtherAsAQuiz) {
     memoryFiles().clear();
     memoryFiles()["config.js"] = config;
@@ -48,9 +47,6 @@ TEST(SvarBeside, OtherAsAQuiz) {
         {"the start of a quiz", same.substr(0, same.size() / 2), false},
         {"no answers at all", "", false},
     };
-    quizTitle = keepText("Quiz being saved");
-    qStore.clear();
-    qStore.push_back({.qType = keepText("t"), .theQ = keepText("Kept?")});
     std::optional<std::string> inConfig = configAnswers();
     ASSERT_TRUE(inConfig);
     for (const auto& c : cases) {
@@ -60,9 +56,6 @@ TEST(SvarBeside, OtherAsAQuiz) {
         if (other) {
             EXPECT_EQ(namedQuiz(*other), "«Geografi rettet» (1 spørsmål)") << c.what;
         }
-        EXPECT_EQ(quizTitle, "Quiz being saved") << c.what;
-        ASSERT_EQ(qStore.size(), 1u) << c.what;
-        EXPECT_EQ(qStore[0].theQ, "Kept?") << c.what;
     }
     // Beside no config.js, a whole quiz in svar.txt is another quiz; no svar.txt is none.
     memoryFiles().erase("config.js");
@@ -72,7 +65,8 @@ TEST(SvarBeside, OtherAsAQuiz) {
     memoryFiles().erase("svar.txt");
     EXPECT_FALSE(otherQuizInSvar(configAnswers()));
     memoryFiles().clear();
-    resetQuiz();
+    Quiz none;
+    resetQuiz(none);
 }
 
 }  // namespace

@@ -60,18 +60,18 @@ void checkRecord(const quizSpm& q) {
     checkQuestionLine(q);
 }
 
-std::string expectedConfig() {
+std::string expectedConfig(const Quiz& quiz) {
     std::string text;
-    renderHeader(text, quizTitle);
-    for (const quizSpm& q : qStore) {
+    renderHeader(text, quiz.quizTitle);
+    for (const quizSpm& q : quiz.qStore) {
         if (renderQuestion(text, q)) text.push_back('\n');
     }
     return text;
 }
 
-std::string expectedPictures() {
+std::string expectedPictures(const Quiz& quiz) {
     std::string text;
-    for (const quizSpm& q : qStore) {
+    for (const quizSpm& q : quiz.qStore) {
         text.append(q.pic);
         text.push_back('\n');
     }
@@ -87,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool console = (data[1] & 0x80) != 0;
     std::string_view input(reinterpret_cast<const char*>(data) + 2, size - 2);
 
-    resetQuiz();
+    Quiz quiz;
+    resetQuiz(quiz);  // what the input before kept is freed
     memoryFiles() = {{"config.js", oldConfig}, {"bildeliste.txt", oldPictures}};
     failMemoryFileCall(failingCall);
     useMemoryInput(input, chunk);
@@ -96,8 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     RunStart start;
     start.console = {console, console};
-    RunEnd end =
-        runInterview([](std::string_view text) { memoryErrors().append(text) += '\n'; }, start);
+    RunEnd end = runInterview([](std::string_view text) { memoryErrors().append(text) += '\n'; },
+                              start, quiz);
     flushOutput();
 
     FUZZ_CHECK(!memoryInputReadAfterEnd(), "no read after the input has ended");
@@ -114,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view lastError(errors);
     if (!lastError.empty()) lastError.remove_suffix(1);
     lastError = lastError.substr(lastError.rfind('\n') + 1);
-    for (const quizSpm& q : qStore)
+    for (const quizSpm& q : quiz.qStore)
         checkRecord(q);
 
     const std::string& config = memoryFiles()["config.js"];
@@ -122,13 +123,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string farewell = "Spørsmålene er lagret. Ha det bra.\nTrykk ENTER for å avslutte\n";
     bool saved = memoryOutput().ends_with(farewell);
     // A person may leave the editor's menu with the quiz of config.js unchanged in the store.
-    FUZZ_CHECK(console || saved == (end.status == 0 && !qStore.empty()),
+    FUZZ_CHECK(console || saved == (end.status == 0 && !quiz.qStore.empty()),
                "the farewell follows a saved quiz");
     FUZZ_CHECK(!saved || end.status == 0, "a saved quiz ends the run with status 0");
     auto answers = memoryFiles().find("svar.txt");
     if (answers != memoryFiles().end()) {
         FUZZ_CHECK(console && saved, "svar.txt is written only with a person's saved quiz");
-        FUZZ_CHECK(answers->second == quizAnswers(quizTitle, qStore),
+        FUZZ_CHECK(answers->second == quizAnswers(quiz.quizTitle, quiz.qStore),
                    "svar.txt holds the answers of the saved quiz");
     } else {
         FUZZ_CHECK(!console || !saved ||
@@ -138,19 +139,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(memoryFiles().size() == (answers == memoryFiles().end() ? 2 : 3),
                "only config.js, bildeliste.txt and svar.txt are written");
     if (saved) {
-        FUZZ_CHECK(config == expectedConfig(), "config.js holds the header and every line");
-        FUZZ_CHECK(pictures == expectedPictures(), "bildeliste.txt has a line per question");
+        FUZZ_CHECK(config == expectedConfig(quiz), "config.js holds the header and every line");
+        FUZZ_CHECK(pictures == expectedPictures(quiz), "bildeliste.txt has a line per question");
     } else if (config != oldConfig) {
         FUZZ_CHECK(lastError.starts_with("write bildeliste.txt: ") &&
                        lastError.ends_with("(config.js er ny, men bildeliste.txt er den gamle)"),
                    "config.js is new alone only when it could not be put back, and says so");
-        FUZZ_CHECK(config == expectedConfig(), "a new config.js is whole");
+        FUZZ_CHECK(config == expectedConfig(quiz), "a new config.js is whole");
         FUZZ_CHECK(pictures == oldPictures, "a picture list that failed keeps its old bytes");
     } else {
         FUZZ_CHECK(config == oldConfig && pictures == oldPictures,
                    "a run that saved nothing leaves both files as they were");
     }
-    if (!console && end.status == 0 && qStore.empty()) {
+    if (!console && end.status == 0 && quiz.qStore.empty()) {
         FUZZ_CHECK(memoryOutput().ends_with("Fortsette? (j/n): "),
                    "a declined run ends right after the first question");
     }

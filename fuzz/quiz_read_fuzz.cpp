@@ -33,24 +33,26 @@ std::string withLineFeeds(std::string_view file) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view file(reinterpret_cast<const char*>(data), size);
-    resetQuiz();
-    QuizRead quiz = readQuiz(file);
-    FUZZ_CHECK(quiz.error.empty() == (quiz.errorLine == 0), "an error names its line");
-    FUZZ_CHECK(quiz.error.empty() == quiz.plain.empty(), "an error has its plain words");
-    if (!quiz.error.empty()) return 0;
+    Quiz quiz;
+    resetQuiz(quiz);  // what the input before kept is freed
+    QuizRead read = readQuiz(file, quiz);
+    FUZZ_CHECK(read.error.empty() == (read.errorLine == 0), "an error names its line");
+    FUZZ_CHECK(read.error.empty() == read.plain.empty(), "an error has its plain words");
+    if (!read.error.empty()) return 0;
 
     std::string rendered;
-    renderHeader(rendered, quiz.title);
-    for (const quizSpm& q : quiz.questions) {
+    renderHeader(rendered, quiz.quizTitle);
+    for (const quizSpm& q : quiz.qStore) {
         FUZZ_CHECK(renderQuestion(rendered, q), "a question read back is of a known kind");
         rendered.push_back('\n');
     }
     FUZZ_CHECK(rendered == withLineFeeds(file), "what is read renders to the same lines");
 
-    std::string answers = quizAnswers(quiz.title, quiz.questions);
+    std::string answers = quizAnswers(quiz.quizTitle, quiz.qStore);
     memoryFiles().clear();
     useMemoryInput(answers, 4096);
-    RunEnd end = runInterview([](std::string_view) {});
+    Quiz replayed;
+    RunEnd end = runInterview([](std::string_view) {}, {}, replayed);
     flushOutput();
     memoryOutput().clear();
     memoryErrors().clear();

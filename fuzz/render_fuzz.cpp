@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     titleStart.size(), header.size() - titleStart.size() - headerEnd.size()),
                 all);
 
-    resetQuiz();
+    Quiz quiz;
+    resetQuiz(quiz);  // what the input before kept is freed
     FuzzedDataProvider bytes(data, size);
     quizSpm q;
     switch (bytes.ConsumeIntegralInRange(0, 3)) {

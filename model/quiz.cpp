@@ -5,9 +5,6 @@
 
 #include "model/arena.h"
 
-RecordStore qStore;
-Text quizTitle;
-
 namespace {
 
 Arena quizMemory;
@@ -31,6 +28,29 @@ void RecordStore::push_back(const quizSpm& record) {
     ++count;
 }
 
+void RecordStore::insert(size_t at, const quizSpm& record) {
+    quizSpm inserted = record;  // `record` may be one of those that move
+    push_back(inserted);
+    for (size_t i = count - 1; i > at; --i)
+        (*this)[i] = (*this)[i - 1];
+    (*this)[at] = inserted;
+}
+
+void RecordStore::erase(size_t at) {
+    for (size_t i = at; i + 1 < count; ++i)
+        (*this)[i] = (*this)[i + 1];
+    --count;
+}
+
+void RecordStore::move(size_t from, size_t to) {
+    quizSpm moved = (*this)[from];
+    for (; from < to; ++from)
+        (*this)[from] = (*this)[from + 1];
+    for (; from > to; --from)
+        (*this)[from] = (*this)[from - 1];
+    (*this)[to] = moved;
+}
+
 Text keepText(std::string_view bytes) {
     List<char> kept = keep(List<char>(bytes.data(), bytes.size()));
     return {kept.data(), kept.size()};
@@ -46,8 +66,7 @@ List<int64_t> keepList(List<int64_t> items) {
     return keep(items);
 }
 
-void resetQuiz() {
-    qStore = {};  // its chunks are in the memory freed below
-    quizTitle = {};
+void resetQuiz(Quiz& quiz) {
+    quiz = {};  // its chunks are in the memory freed below
     release(quizMemory);
 }

@@ -1,8 +1,9 @@
-// The quiz being authored: one record per question, the ordered store of records and the title.
+// The quiz being authored: one record per question, the ordered store of records and the title,
+// held together as one value (Quiz) that the reader of config.js or the dialogue fills, the
+// editor changes in place and the save renders.
 //
-// The store lives for the whole run and is read once when the files are saved. Texts and lists
-// are views into the quiz's own memory (model/arena.h), where keepText and keepList copy them:
-// they stay valid, and never move, until resetQuiz.
+// Texts and lists are views into the quiz's memory (model/arena.h), where keepText and keepList
+// copy them: they stay valid, and never move, until resetQuiz.
 #pragma once
 
 #include <cstdint>
@@ -57,9 +58,11 @@ inline bool fitsAnswerLine(Text text) {
     return text.size() <= (text.ends_with('\r') ? longestAnswerLine - 1 : longestAnswerLine);
 }
 
-// An ordered list of records that grows only at its end. The records are copied into the quiz's
-// memory, beside their texts, in chunks of a fixed number: a record never moves once stored, and
-// a long quiz's records take little more than their own bytes.
+// An ordered list of records. The records are copied into the quiz's memory, beside their texts,
+// in chunks of a fixed number: a long quiz's records take little more than their own bytes, and
+// a quiz that only grows at its end never moves a record. The editor's changes (insert, erase,
+// move) shift the records after the place by one; a reference to a record is then to the one
+// that stands in its place.
 struct RecordStore {
     static constexpr size_t chunkSize = 2048;
 
@@ -67,12 +70,18 @@ struct RecordStore {
     size_t count = 0;
 
     void push_back(const quizSpm& record);
-    // Empties the list; its memory is taken again by the next records (a quiz changed in the
-    // editor is stored anew before it is saved).
+    // Puts `record` before the one at `at` (at size(): at the end).
+    void insert(size_t at, const quizSpm& record);
+    // Takes out the record at `at`; the ones after it move up by one.
+    void erase(size_t at);
+    // Takes the record at `from` out and puts it back at `to`, the others keeping their order.
+    void move(size_t from, size_t to);
+    // Empties the list; its memory is taken again by the next records.
     void clear() { count = 0; }
     size_t size() const { return count; }
     bool empty() const { return count == 0; }
     const quizSpm& operator[](size_t i) const { return chunks[i / chunkSize][i % chunkSize]; }
+    quizSpm& operator[](size_t i) { return chunks[i / chunkSize][i % chunkSize]; }
 
     struct Iterator {
         const RecordStore* store;
@@ -88,11 +97,11 @@ struct RecordStore {
     Iterator end() const { return {this, count}; }
 };
 
-// The questions in the order they were entered; records are appended by copy.
-extern RecordStore qStore;
-
-// The quiz title; empty until the author has typed it.
-extern Text quizTitle;
+// The quiz: its title and its questions in the order they stand.
+struct Quiz {
+    Text quizTitle;  // empty until the author has typed it
+    RecordStore qStore;
+};
 
 // Copies bytes into the quiz's memory. Throws std::bad_alloc when the system has no memory left.
 Text keepText(std::string_view bytes);
@@ -102,7 +111,8 @@ List<Text> keepList(List<Text> items);
 List<bool> keepList(List<bool> items);
 List<int64_t> keepList(List<int64_t> items);
 
-// Empties the store and the title and frees the memory behind them; texts and lists kept so far
-// are then invalid. A quiz read only to be looked at (an offer, a file that makes no whole quiz
-// for the editor) leaves nothing behind for the quiz that the author goes on with.
-void resetQuiz();
+// Empties `quiz` and frees the quiz's memory: every text, list and record kept so far is then
+// invalid, whichever quiz it was kept for. A quiz read only to be looked at (an offer, a file
+// that makes no whole quiz for the editor) leaves nothing behind for the quiz that the author
+// goes on with.
+void resetQuiz(Quiz& quiz);

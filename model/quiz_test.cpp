@@ -38,7 +38,7 @@ TEST(Quiz, KindOfTheKindAnswer) {
 // What the quiz keeps is its own copy: the line buffer that a text came from is reused for the
 // next line at once.
 TEST(Quiz, KeepsItsOwnCopies) {
-    resetQuiz();
+    Quiz quiz;
     std::string line = "Hovedstaden i Norge?";
     Text kept = keepText(line);
     std::vector<Text> alternatives = {keepText("Bergen"), keepText("Oslo")};
@@ -55,13 +55,14 @@ TEST(Quiz, KeepsItsOwnCopies) {
     EXPECT_EQ(points[1], -5);
     EXPECT_TRUE(keepText("").empty());
     EXPECT_TRUE(keepList(List<bool>()).empty());
-    resetQuiz();
+    resetQuiz(quiz);
 }
 
 // A record's texts stay where they are while the quiz grows by texts of every size, the store by
 // records, and the arena by blocks.
 TEST(Quiz, TextsAndRecordsNeverMove) {
-    resetQuiz();
+    Quiz quiz;
+    RecordStore& qStore = quiz.qStore;
     std::vector<std::string> typed;
     for (size_t i = 0; i < 3000; ++i) {
         // Short texts, and now and then one larger than a quarter of a block.
@@ -78,8 +79,51 @@ TEST(Quiz, TextsAndRecordsNeverMove) {
     for (size_t i = 0; i < typed.size(); ++i) {
         ASSERT_EQ(qStore[i].theQ, typed[i]) << "question " << i;
     }
-    resetQuiz();
+    resetQuiz(quiz);
     EXPECT_TRUE(qStore.empty());
+}
+
+// The editor's changes in place: each record lands where the change puts it and the others keep
+// their order, across the edge of a chunk and at both ends of the store.
+TEST(Quiz, InsertEraseAndMoveInPlace) {
+    constexpr size_t chunk = RecordStore::chunkSize;
+    const struct {
+        const char* change;
+        size_t at;  // insert and erase: the place; move: from
+        size_t to;  // move only
+    } cases[] = {
+        {"insert", 0, 0},           {"insert", 5, 0},         {"insert", chunk - 1, 0},
+        {"insert", chunk, 0},       {"insert", chunk + 2, 0}, {"erase", 0, 0},
+        {"erase", chunk - 1, 0},    {"erase", chunk, 0},      {"erase", chunk + 1, 0},
+        {"move", 0, chunk + 1},     {"move", chunk + 1, 0},   {"move", chunk - 1, chunk},
+        {"move", chunk, chunk - 1}, {"move", 3, 3},
+    };
+    for (const auto& c : cases) {
+        Quiz quiz;
+        std::vector<int64_t> expected;
+        for (int64_t i = 0; i < static_cast<int64_t>(chunk + 2); ++i) {
+            quiz.qStore.push_back({.apl = i});
+            expected.push_back(i);
+        }
+        std::string_view change = c.change;
+        if (change == "insert") {
+            quiz.qStore.insert(c.at, {.apl = -1});
+            expected.insert(expected.begin() + static_cast<long>(c.at), -1);
+        } else if (change == "erase") {
+            quiz.qStore.erase(c.at);
+            expected.erase(expected.begin() + static_cast<long>(c.at));
+        } else {
+            quiz.qStore.move(c.at, c.to);
+            int64_t moved = expected[c.at];
+            expected.erase(expected.begin() + static_cast<long>(c.at));
+            expected.insert(expected.begin() + static_cast<long>(c.to), moved);
+        }
+        std::vector<int64_t> got;
+        for (const quizSpm& q : quiz.qStore)
+            got.push_back(q.apl);
+        EXPECT_EQ(got, expected) << c.change << " " << c.at << " " << c.to;
+        resetQuiz(quiz);
+    }
 }
 
 TEST(Arena, AlignsEachPiece) {

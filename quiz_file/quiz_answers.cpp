@@ -65,7 +65,7 @@ void appendQuestionAnswers(std::string& out, const quizSpm& q) {
     }
 }
 
-std::string answersGoingOn(Text title, const std::vector<quizSpm>& questions) {
+std::string answersGoingOn(Text title, const RecordStore& questions) {
     std::string out;
     appendAnswerLine(out, "j");
     appendAnswerLine(out, title);

@@ -40,4 +40,4 @@ std::string quizAnswers(Text title, const Questions& questions) {
 // The answers of the quiz up to the "j" that asks for one question more at its end: the start of
 // an answer log whose last question is still being typed (none when there are no questions).
 // Followed by that question's answers and an "n", they are quizAnswers of the quiz with it.
-std::string answersGoingOn(Text title, const std::vector<quizSpm>& questions);
+std::string answersGoingOn(Text title, const RecordStore& questions);

@@ -43,9 +43,9 @@ const std::string quizFile =
 // Each kind gives the lines that its steps read, and only those: no points for a wrong
 // alternative of a single-choice question, no first threshold, a comment ending in CR kept.
 TEST(QuizAnswers, TheLinesOfEachKind) {
-    QuizRead quiz = readQuiz(quizFile);
-    ASSERT_EQ(quiz.error, "");
-    EXPECT_EQ(lines(quizAnswers(quiz.title, quiz.questions)),
+    Quiz quiz;
+    ASSERT_EQ(readQuiz(quizFile, quiz).error, "");
+    EXPECT_EQ(lines(quizAnswers(quiz.quizTitle, quiz.qStore)),
               "j|Geografi|"
               "s|Hovedstaden i Norge?|Bergen|Oslo|Trondheim|.|f|r|f|5|Riktig!|Feil.||3|j|"
               "m|Hvilke er primtall?|2|4|7|.|r|f|r|2|-1|2|2|4|.|Svakt|Bra|Perfekt|tall.png|3|j|"
@@ -61,16 +61,17 @@ TEST(QuizAnswers, TheLinesOfEachKind) {
 // The answers before one more question, that question's answers and an "n" are the answers of
 // the quiz with that question at its end, with questions before it and without.
 TEST(QuizAnswers, GoingOnBeforeOneMoreQuestion) {
-    QuizRead quiz = readQuiz(quizFile);
-    ASSERT_EQ(quiz.error, "");
-    std::vector<quizSpm> before(quiz.questions.begin(), quiz.questions.end());
-    quizSpm last = before.back();
-    before.pop_back();
+    Quiz quiz;
+    ASSERT_EQ(readQuiz(quizFile, quiz).error, "");
+    RecordStore& all = quiz.qStore;
+    quizSpm last = all[all.size() - 1];
+    RecordStore before;
+    for (size_t i = 0; i + 1 < all.size(); ++i)
+        before.push_back(all[i]);
     std::string added;
     appendQuestionAnswers(added, last);
-    std::vector<quizSpm> all = before;
-    all.push_back(last);
-    EXPECT_EQ(answersGoingOn(quiz.title, before) + added + "n\r\n", quizAnswers(quiz.title, all));
+    EXPECT_EQ(answersGoingOn(quiz.quizTitle, before) + added + "n\r\n",
+              quizAnswers(quiz.quizTitle, all));
     EXPECT_EQ(lines(answersGoingOn(keepText("T"), {})), "j|T|");
     EXPECT_EQ(answersGoingOn(keepText("T"), {}) + added + "n\r\n",
               quizAnswers(keepText("T"), std::vector<quizSpm>{last}));
@@ -84,24 +85,25 @@ TEST(QuizAnswers, ReplayToTheSameFiles) {
     renderHeader(header, longTitle);
     for (const std::string& file :
          {quizFile, header, header + quizFile.substr(quizFile.find('\n', 30) + 1)}) {
-        QuizRead quiz = readQuiz(file);
-        ASSERT_EQ(quiz.error, "");
-        std::string answers = quizAnswers(quiz.title, quiz.questions);
+        Quiz quiz;
+        ASSERT_EQ(readQuiz(file, quiz).error, "");
+        std::string answers = quizAnswers(quiz.quizTitle, quiz.qStore);
         std::string pictures;
-        for (const quizSpm& q : quiz.questions)
+        for (const quizSpm& q : quiz.qStore)
             pictures.append(q.pic).push_back('\n');
-        if (quiz.questions.empty()) pictures.assign(1, '\n');
-        resetQuiz();  // the quiz read is gone from here on
+        if (quiz.qStore.empty()) pictures.assign(1, '\n');
+        resetQuiz(quiz);  // the quiz read is gone from here on
         memoryFiles().clear();
         useMemoryInput(answers + "\n", 7);
-        RunEnd end = runInterview([](std::string_view) {});
+        RunEnd end = runInterview([](std::string_view) {}, {}, quiz);
         flushOutput();
         EXPECT_EQ(end.status, 0);
         EXPECT_EQ(memoryFiles()["config.js"], file);
         EXPECT_EQ(memoryFiles()["bildeliste.txt"], pictures);
     }
     memoryOutput().clear();
-    resetQuiz();
+    Quiz none;
+    resetQuiz(none);
 }
 
 }  // namespace

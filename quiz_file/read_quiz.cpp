@@ -451,8 +451,8 @@ bool isQuizFile(std::string_view text) {
     return text.starts_with(titleStart);
 }
 
-QuizRead readQuiz(std::string_view text) {
-    QuizRead quiz;
+QuizRead readQuiz(std::string_view text, Quiz& quiz) {
+    QuizRead read;
     size_t number = 0;
     while (!text.empty()) {
         ++number;
@@ -471,7 +471,7 @@ QuizRead readQuiz(std::string_view text) {
         }
         if (at.error.empty()) {
             if (number == 1) {
-                readTitle(at, quiz.title);
+                readTitle(at, quiz.quizTitle);
             } else if (number == 2) {
                 if (at.rest != arrayLine) {
                     fail(at, "ventet «let theQuestions = [];»",
@@ -479,20 +479,20 @@ QuizRead readQuiz(std::string_view text) {
                 }
             } else {
                 quizSpm question;
-                if (readQuestion(at, question)) quiz.questions.push_back(question);
+                if (readQuestion(at, question)) quiz.qStore.push_back(question);
             }
         }
         if (!at.error.empty()) {
-            quiz.errorLine = number;
-            quiz.error = std::move(at.error);
-            quiz.plain = std::move(at.plain);
-            return quiz;
+            read.errorLine = number;
+            read.error = std::move(at.error);
+            read.plain = std::move(at.plain);
+            return read;
         }
     }
     if (number < 2) {
-        quiz.errorLine = number + 1;
-        quiz.error = "fila slutter før «let theQuestions = [];»";
-        quiz.plain = "Fila slutter for tidlig: linje 2 skal være «let theQuestions = [];».";
+        read.errorLine = number + 1;
+        read.error = "fila slutter før «let theQuestions = [];»";
+        read.plain = "Fila slutter for tidlig: linje 2 skal være «let theQuestions = [];».";
     }
-    return quiz;
+    return read;
 }

@@ -17,9 +17,8 @@
 // file rather than a file of answers: its first line starts as the title line of config.js does.
 bool isQuizFile(std::string_view text);
 
+// How a quiz file read: whether it is a quiz that the dialogue could have made.
 struct QuizRead {
-    Text title;
-    std::vector<quizSpm> questions;  // of the kinds "s", "m" and "t" only, as config.js holds
     // When the file is not a quiz that the dialogue could have made: the line (from 1) where that
     // shows, and what is wrong there in a few Norwegian words; 0 and empty when it is one.
     size_t errorLine = 0;
@@ -29,5 +28,8 @@ struct QuizRead {
     std::string plain;
 };
 
-// Reads a whole quiz file. Texts and lists are kept in the quiz's memory (keepText).
-QuizRead readQuiz(std::string_view text);
+// Reads a whole quiz file into `quiz`, which is empty before: its title, and its questions, of
+// the kinds "s", "m" and "t" only, as config.js holds. Texts and lists are kept in the quiz's
+// memory (keepText). Where the file is no quiz, `quiz` holds what was read before the line that
+// shows it.
+QuizRead readQuiz(std::string_view text, Quiz& quiz);

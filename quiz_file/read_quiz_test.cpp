@@ -8,10 +8,10 @@
 
 namespace {
 
-std::string rendered(const QuizRead& quiz) {
+std::string rendered(const Quiz& quiz) {
     std::string out;
-    renderHeader(out, quiz.title);
-    for (const quizSpm& q : quiz.questions) {
+    renderHeader(out, quiz.quizTitle);
+    for (const quizSpm& q : quiz.qStore) {
         renderQuestion(out, q);
         out.push_back('\n');
     }
@@ -34,15 +34,15 @@ TEST(ReadQuiz, ReadsBackWhatTheRenderingWrites) {
         "\n"
         "theQuestions.push(new Question(\"\xE6\xF8\xE5 i Windows-1252\", [], \"text\", [], [0], "
         "\"\", \"\", \"\"));\n";
-    QuizRead quiz = readQuiz(file);
-    ASSERT_EQ(quiz.error, "");
-    ASSERT_EQ(quiz.questions.size(), 5u);
-    EXPECT_EQ(quiz.title, "Geografi \"2026\" \\ \r æøå");
-    EXPECT_EQ(quiz.questions[0].qType, "s");
-    EXPECT_EQ(quiz.questions[1].qType, "m");
-    EXPECT_EQ(quiz.questions[2].qType, "t");
-    EXPECT_EQ(quiz.questions[2].pic, "C:\\bilder\\s.png");
-    EXPECT_EQ(quiz.questions[1].apl, INT64_MIN);
+    Quiz quiz;
+    ASSERT_EQ(readQuiz(file, quiz).error, "");
+    ASSERT_EQ(quiz.qStore.size(), 5u);
+    EXPECT_EQ(quiz.quizTitle, "Geografi \"2026\" \\ \r æøå");
+    EXPECT_EQ(quiz.qStore[0].qType, "s");
+    EXPECT_EQ(quiz.qStore[1].qType, "m");
+    EXPECT_EQ(quiz.qStore[2].qType, "t");
+    EXPECT_EQ(quiz.qStore[2].pic, "C:\\bilder\\s.png");
+    EXPECT_EQ(quiz.qStore[1].apl, INT64_MIN);
     EXPECT_EQ(rendered(quiz), file);
 
     // As Notepad may save it: CR LF, read to the same quiz.
@@ -51,13 +51,13 @@ TEST(ReadQuiz, ReadsBackWhatTheRenderingWrites) {
         if (c == '\n') crlf.push_back('\r');
         crlf.push_back(c);
     }
-    QuizRead again = readQuiz(crlf);
-    ASSERT_EQ(again.error, "");
+    Quiz again;
+    ASSERT_EQ(readQuiz(crlf, again).error, "");
     EXPECT_EQ(rendered(again), file);
 
-    QuizRead empty = readQuiz("let myTitle = \"\";\nlet theQuestions = [];\n");
-    EXPECT_EQ(empty.error, "");
-    EXPECT_TRUE(empty.questions.empty());
+    Quiz empty;
+    EXPECT_EQ(readQuiz("let myTitle = \"\";\nlet theQuestions = [];\n", empty).error, "");
+    EXPECT_TRUE(empty.qStore.empty());
 }
 
 TEST(ReadQuiz, TellsAQuizFileFromAnswers) {
@@ -256,7 +256,8 @@ TEST(ReadQuiz, RefusesWhatTheDialogueCouldNotHaveMade) {
          "Spørsmålet har 9 verdier mellom parentesene, men skal ha 8: noe er for mye."},
     };
     for (const auto& c : cases) {
-        QuizRead quiz = readQuiz(c.file);
+        Quiz read;
+        QuizRead quiz = readQuiz(c.file, read);
         EXPECT_EQ(quiz.errorLine, c.line) << c.file;
         EXPECT_EQ(quiz.error, c.error) << c.file;
         EXPECT_EQ(quiz.plain, c.plain) << c.file;

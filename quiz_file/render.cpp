@@ -150,8 +150,8 @@ bool renderQuestion(std::string& out, const quizSpm& q) {
     return true;
 }
 
-void renderStart(std::string& out, QuizFile file) {
-    if (file == QuizFile::config) renderHeader(out, quizTitle);
+void renderStart(std::string& out, QuizFile file, Text title) {
+    if (file == QuizFile::config) renderHeader(out, title);
 }
 
 void renderLine(std::string& out, QuizFile file, const quizSpm& q) {

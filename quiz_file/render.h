@@ -39,8 +39,9 @@ bool renderQuestion(std::string& out, const quizSpm& q);
 // The two files that a save writes.
 enum class QuizFile { config, pictures };
 
-// Appends what stands in `file` before the first question's line: config.js's header.
-void renderStart(std::string& out, QuizFile file);
+// Appends what stands in `file` before the first question's line: config.js's header, with the
+// quiz's title.
+void renderStart(std::string& out, QuizFile file, Text title);
 
 // Appends the line of `q` in `file`, with its line feed. config.js has none for a question of an
 // unknown kind; the picture list has one for every question, its picture's file name as typed,

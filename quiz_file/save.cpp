@@ -22,13 +22,13 @@ std::string_view nameOf(QuizFile file) {
 }
 
 // Writes the whole of `which` into its replacement, begun already, and sends it to the disk.
-files::Code writeWhole(files::Replacement& file, QuizFile which) {
+files::Code writeWhole(files::Replacement& file, QuizFile which, const Quiz& quiz) {
     std::string piece;
     // Room for a piece and the line that completes it, taken once: a piece grown step by step
     // would take fresh memory at each step, and fresh memory costs more than the copying.
     piece.reserve(2 * pieceSize);
-    renderStart(piece, which);
-    for (const quizSpm& q : qStore) {
+    renderStart(piece, which, quiz.quizTitle);
+    for (const quizSpm& q : quiz.qStore) {
         renderLine(piece, which, q);
         if (piece.size() >= pieceSize) {
             if (files::Code code = files::writeReplace(file, piece)) return code;
@@ -45,19 +45,19 @@ files::Code writeWhole(files::Replacement& file, QuizFile which) {
 // written as soon as it exists, and closed before the next file is opened. On a failure,
 // `failure` says where; memory that runs out is thrown on, with `failure` saying what was being
 // done.
-void saveAll(files::Replacement (&replacements)[fileCount], files::Failure& failure,
-             files::FollowingRename* following) {
+void saveAll(const Quiz& quiz, files::Replacement (&replacements)[fileCount],
+             files::Failure& failure, files::FollowingRename* following) {
     for (size_t i = 0; i < fileCount; ++i) {
         failure = {"open", nameOf(quizFiles[i])};
         if ((failure.code = files::beginReplace(nameOf(quizFiles[i]), replacements[i]))) return;
         if (replacements[i].direct) continue;
         failure.operation = "write";
-        if ((failure.code = writeWhole(replacements[i], quizFiles[i]))) return;
+        if ((failure.code = writeWhole(replacements[i], quizFiles[i], quiz))) return;
     }
     for (size_t i = 0; i < fileCount; ++i) {
         if (!replacements[i].direct) continue;
         failure = {"write", nameOf(quizFiles[i])};
-        if ((failure.code = writeWhole(replacements[i], quizFiles[i]))) return;
+        if ((failure.code = writeWhole(replacements[i], quizFiles[i], quiz))) return;
     }
     // A rename that fails names its file; unless the old files could not be put back, all are
     // old again.
@@ -88,13 +88,13 @@ files::Code saveText(std::string_view name, std::string_view bytes, const files:
     return code;
 }
 
-std::optional<files::Failure> saveToFile(const files::Watch& watch,
+std::optional<files::Failure> saveToFile(const Quiz& quiz, const files::Watch& watch,
                                          files::FollowingRename* following) {
     files::Replacement replacements[fileCount];
     files::Failure failure;
     files::beginSave(watch);
     try {
-        saveAll(replacements, failure, following);
+        saveAll(quiz, replacements, failure, following);
     } catch (const std::bad_alloc&) {
         // What the save had rendered is freed by now, so there is room for the error text.
         failure.code = files::outOfMemory;

@@ -49,17 +49,17 @@ const Case cases[] = {
     {9, "none (past the last call)", false, "", "", Left::bothNew},
 };
 
-std::string rendered(QuizFile which) {
+std::string rendered(const Quiz& quiz, QuizFile which) {
     std::string text;
-    renderStart(text, which);
-    for (const quizSpm& q : qStore)
+    renderStart(text, which, quiz.quizTitle);
+    for (const quizSpm& q : quiz.qStore)
         renderLine(text, which, q);
     return text;
 }
 
 TEST(Save, BothFilesOrNeither) {
-    resetQuiz();
-    quizTitle = keepText("Hovedsteder");
+    Quiz quiz;
+    quiz.quizTitle = keepText("Hovedsteder");
     quizSpm question;
     question.qType = keepText("t");
     question.theQ = keepText("Hva er hovedstaden i Norge?");
@@ -68,9 +68,9 @@ TEST(Save, BothFilesOrNeither) {
     question.alts = keepList(List<Text>(alts));
     question.points = keepList(List<int64_t>(points));
     question.pic = keepText("oslo.png");
-    qStore.push_back(question);
-    const std::string newConfig = rendered(QuizFile::config);
-    const std::string newPictures = rendered(QuizFile::pictures);
+    quiz.qStore.push_back(question);
+    const std::string newConfig = rendered(quiz, QuizFile::config);
+    const std::string newPictures = rendered(quiz, QuizFile::pictures);
     ASSERT_NE(newConfig, oldConfig);
     ASSERT_NE(newPictures, oldPictures);
 
@@ -80,7 +80,7 @@ TEST(Save, BothFilesOrNeither) {
         failMemoryFileCall(c.failingCall);
         failMemoryPutBack(c.putBackFails);
 
-        std::optional<files::Failure> failure = saveToFile();
+        std::optional<files::Failure> failure = saveToFile(quiz);
 
         EXPECT_EQ(memoryReplacementsOpen(), 0u) << "every temporary file is finished or removed";
         EXPECT_EQ(memoryFiles().size(), 2u) << "no other file is left in the folder";
@@ -110,7 +110,7 @@ TEST(Save, BothFilesOrNeither) {
     failMemoryFileCall(0);
     failMemoryPutBack(false);
     memoryFiles().clear();
-    resetQuiz();
+    resetQuiz(quiz);
 }
 
 }  // namespace

@@ -567,3 +567,29 @@ def named_pipe(ctx):
         for name in ("config.js", "svar.txt"):
             if not stat.S_ISFIFO(os.lstat(folder.join(name)).st_mode):
                 raise Failure(f"{name} is no longer the named pipe")
+
+
+@case("editor/a-quiz-file-of-no-questions", linux_only=True)
+def no_questions(ctx):
+    """A config.js of no questions opens as its answers make it, by name or at the offer: one
+    question of an unknown kind, named in the notes; saved unchanged, the files are as before."""
+    header = b'let myTitle = "Tom";\nlet theQuestions = [];\n'
+    for args, typed in ((["config.js"], []), ([], ["j"])):
+        with Folder() as folder:
+            folder.write("config.js", header)
+            term = Terminal(ctx, folder.path, args)
+            term.type(lines(*typed))
+            term.wait_for_text(MENU)
+            term.type(lines("lagre", ""))
+            result = term.end()
+            screen = result.stdout.decode(errors="replace")
+            for shown in ["Dette i config.js passet ikke der det ble lest:\n"
+                          "linje 3: «» – her ventet jeg s, m eller t (spørsmålet blir tomt)\n",
+                          "Quiz: «Tom», 1 spørsmål\n"]:
+                if shown not in screen:
+                    raise Failure(f"{args}: {shown!r} is not on the screen:\n{screen[-3000:]}")
+            expect(compare(result, None, 0), str(args))
+            for name, data in (("config.js", header), ("bildeliste.txt", b"\n")):
+                with open(os.path.join(folder.path, name), "rb") as saved:
+                    if (got := saved.read()) != data:
+                        raise Failure(f"{args}: {name} is {got!r}")
