@@ -17,6 +17,7 @@
 #include "model/quiz.h"
 #include "quiz_file/quiz_answers.h"
 #include "quiz_file/read_quiz.h"
+#include "text/decimal.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ Refusal readNamedQuiz(const std::string& name, NamedFile& file, Quiz& quiz, bool
     if (file.read.error.empty()) return {};
     if (person) return personIsTold(unreadQuizMessage(name, file.read));
     std::string text = name;
-    text.append(" linje ").append(std::to_string(file.read.errorLine)).append(": ");
+    text.append(" linje ").append(decimalText(file.read.errorLine)).append(": ");
     return errorLineSays(text.append(file.read.error));
 }
 

@@ -4,9 +4,11 @@
 
 #include <cstdio>
 
-#include "console/lines.h"
 #include "console/output.h"
 #include "quiz_file/save.h"
+#include "text/answer_lines.h"
+#include "text/decimal.h"
+#include "text/fold_case.h"
 
 namespace {
 
@@ -18,16 +20,6 @@ bool allDigits(std::string_view text) {
         if (c < '0' || c > '9') return false;
     }
     return !text.empty();
-}
-
-// The letters of a name as a system that ignores their case compares them; the names looked for
-// are ASCII.
-std::string foldCase(std::string_view text) {
-    std::string folded(text);
-    for (char& c : folded) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return folded;
 }
 
 void notKept(std::string_view why) {
@@ -44,7 +36,7 @@ std::string unfinishedLogName(const LocalTime& began, int attempt) {
                   began.day, began.hour, began.minute);
     std::string name(prefix);
     name.append(stamp);
-    if (attempt > 1) name.append("-").append(std::to_string(attempt));
+    if (attempt > 1) name.append("-").append(decimalText(attempt));
     return name.append(suffix);
 }
 
@@ -105,7 +97,7 @@ std::string savedQuizLogName(std::string_view unfinished, unsigned n) {
     constexpr size_t stamp = 15;  // YYYY-MM-DD-HHMM
     std::string name = "svar-lagret-";
     name.append(unfinished.substr(prefix.size(), stamp));
-    if (n > 0) name.append("-").append(std::to_string(n + 1));
+    if (n > 0) name.append("-").append(decimalText(n + 1));
     return name.append(suffix);
 }
 

@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "console/lines.h"
-
 namespace {
 
 // The name carries the local time when the run began, padded, and a try number from the second try
@@ -100,35 +98,6 @@ TEST(AnswerLog, UnfinishedNewestFirst) {
     EXPECT_EQ(unfinishedNewestFirst(capitals, false), Names{"svar-uferdig-2026-12-15-1432.txt"});
     EXPECT_EQ(unfinishedNewestFirst(capitals, true),
               (Names{"SVAR-UFERDIG-2026-12-15-1432.TXT", "svar-uferdig-2026-12-15-1432.txt"}));
-}
-
-// Whatever line the reader hands out, the bytes that keep it give it back, whole, to the same
-// reader: a log never holds a line that its own replay refuses. The longest line that the reader
-// takes arrives with LF alone, and CR LF would take it past the limit.
-TEST(AnswerLog, EveryLineKeptReadsBack) {
-    const size_t longest = lineLimit - 1;
-    const struct {
-        std::string line;
-        std::string_view ending;
-    } cases[] = {
-        {"", "\r\n"},
-        {"Oslo", "\r\n"},
-        {"Bra!\r", "\r\n"},                       // a line that itself ends in CR
-        {std::string(longest - 1, 'x'), "\r\n"},  // the longest that takes CR LF
-        {std::string(longest, 'x'), "\n"},
-        {std::string(longest - 2, 'x') + "\r", "\r\n"},
-    };
-    for (const auto& c : cases) {
-        std::string bytes;
-        appendAnswerLine(bytes, c.line);
-        EXPECT_EQ(bytes, c.line + std::string(c.ending)) << c.line.size();
-        for (bool sourceDone : {false, true}) {
-            CutResult cut = cutLine(bytes, sourceDone);
-            ASSERT_EQ(cut.kind, Cut::line) << c.line.size();
-            EXPECT_EQ(cut.consumed, bytes.size()) << c.line.size();
-            EXPECT_EQ(std::string_view(bytes).substr(0, cut.length), c.line) << c.line.size();
-        }
-    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "console/output.h"
 #include "console/streams.h"
 #include "files/files.h"
+#include "text/windows1252.h"
 
 CutResult cutLine(std::string_view pending, bool sourceDone) {
     const void* found = std::memchr(pending.data(), '\n', std::min(pending.size(), lineLimit));
@@ -23,124 +24,9 @@ CutResult cutLine(std::string_view pending, bool sourceDone) {
     return {Cut::line, length, pending.size()};
 }
 
-InputForm inputForm(std::string_view start, bool sourceDone) {
-    constexpr struct {
-        std::string_view mark;
-        InputForm form;
-    } marks[] = {
-        {"\xEF\xBB\xBF", InputForm::utf8Marked},
-        {"\xFF\xFE", InputForm::utf16le},
-        {"\xFE\xFF", InputForm::utf16be},
-    };
-    for (const auto& m : marks) {
-        if (start.starts_with(m.mark)) return m.form;
-    }
-    // A pipe may hand out one byte at a time: a start that a mark begins with is not yet plain.
-    for (const auto& m : marks) {
-        if (!sourceDone && m.mark.starts_with(start)) return InputForm::undecided;
-    }
-    return InputForm::plain;
-}
-
-void appendAnswerLine(std::string& out, std::string_view line) {
-    out.append(line);
-    // A line of lineLimit - 1 bytes is the longest that the reader takes, with LF alone.
-    if (line.size() + 2 <= lineLimit) out.push_back('\r');
-    out.push_back('\n');
-}
-
-std::string textOfFile(std::string_view bytes) {
-    InputForm form = inputForm(bytes, true);
-    if (form == InputForm::utf8Marked) return std::string(bytes.substr(3));
-    if (form != InputForm::utf16le && form != InputForm::utf16be) return std::string(bytes);
-    Utf16Bytes state;
-    state.bigEndian = form == InputForm::utf16be;
-    std::string text;
-    utf16BytesToUtf8(state, bytes.substr(2), text);
-    finishUtf16Bytes(state, text);
-    return text;
-}
-
-namespace {
-
-// The length of the valid UTF-8 sequence at the start of `bytes`, or 0 where none starts there: a
-// byte that is no lead, an overlong form, a surrogate, what lies past U+10FFFF, or a sequence cut
-// off by the end of `bytes`.
-size_t utf8Sequence(std::string_view bytes) {
-    auto lead = static_cast<unsigned char>(bytes[0]);
-    size_t length = lead < 0x80                    ? 1
-                    : lead >= 0xC2 && lead <= 0xDF ? 2
-                    : lead >= 0xE0 && lead <= 0xEF ? 3
-                    : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                   : 0;
-    if (length > bytes.size()) return 0;
-    for (size_t k = 1; k < length; ++k) {
-        auto next = static_cast<unsigned char>(bytes[k]);
-        // The second byte also rules out overlong forms, surrogates and what lies past U+10FFFF.
-        unsigned low = 0x80, high = 0xBF;
-        if (k == 1) {
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
-        }
-        if (next < low || next > high) return 0;
-    }
-    return length;
-}
-
-// Appends the UTF-8 of `byte` read as Windows-1252.
-void appendWindows1252(std::string& text, unsigned char byte) {
-    // 0x80 to 0x9F; the five that Windows-1252 leaves free are the C1 controls, as Windows
-    // reads them.
-    static constexpr char16_t high[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    char16_t unit = byte >= 0x80 && byte < 0xA0 ? high[byte - 0x80] : byte;
-    if (unit < 0x80) {
-        text.push_back(static_cast<char>(unit));
-    } else if (unit < 0x800) {
-        text.push_back(static_cast<char>(0xC0 | (unit >> 6)));
-        text.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
-    } else {
-        text.push_back(static_cast<char>(0xE0 | (unit >> 12)));
-        text.push_back(static_cast<char>(0x80 | ((unit >> 6) & 0x3F)));
-        text.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
-    }
-}
-
-}  // namespace
-
-AnsiRead readAnsiBytes(std::string& bytes) {
-    AnsiRead read;
-    std::string text;
-    std::string_view rest = bytes;
-    size_t copied = 0;  // the bytes before this are in `text` already
-    while (!rest.empty()) {
-        size_t at = bytes.size() - rest.size();
-        size_t length = utf8Sequence(rest);
-        if (length > 1) ++read.utf8;
-        if (length > 0) {
-            rest.remove_prefix(length);
-            continue;
-        }
-        // The first byte that is not UTF-8: from here on the text is built anew.
-        if (read.ansi++ == 0) text.reserve(bytes.size() + bytes.size() / 4);
-        text.append(bytes, copied, at - copied);
-        appendWindows1252(text, static_cast<unsigned char>(rest[0]));
-        rest.remove_prefix(1);
-        copied = at + 1;
-    }
-    if (read.ansi == 0) return read;
-    text.append(bytes, copied);
-    bytes = std::move(text);
-    return read;
-}
-
 void readAtConsole(std::string_view name, std::string& bytes) {
     InputForm form = inputForm(bytes, true);
-    if (form == InputForm::utf16le || form == InputForm::utf16be) return;
+    if (isUtf16(form)) return;
     std::string_view base = name;
     if (size_t slash = base.find_last_of("/\\"); slash != std::string_view::npos) {
         base.remove_prefix(slash + 1);
@@ -158,27 +44,6 @@ void readAtConsole(std::string_view name, std::string& bytes) {
     put(" er ikke lagret som UTF-8 hele veien: ");
     putNumber(static_cast<int64_t>(read.ansi));
     say(" tegn er lest som Windows-1252 («ANSI» i Notisblokk), resten som UTF-8.");
-}
-
-bool endsInsideLine(std::string_view file) {
-    std::string_view feed = "\n";
-    size_t mark = 0;
-    switch (inputForm(file.substr(0, 3), true)) {
-        case InputForm::utf8Marked:
-            mark = 3;
-            break;
-        case InputForm::utf16le:
-            feed = {"\n\0", 2};
-            mark = 2;
-            break;
-        case InputForm::utf16be:
-            feed = {"\0\n", 2};
-            mark = 2;
-            break;
-        default:
-            break;
-    }
-    return file.size() > mark && !file.ends_with(feed);
 }
 
 namespace {

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "console/streams.h"
-#include "model/quiz.h"
+#include "text/answer_lines.h"
+#include "text/input_form.h"
 #include "text/utf16.h"
 
 struct AnswerLog;
@@ -37,54 +38,13 @@ struct CutResult {
 // trailing CR dropped).
 CutResult cutLine(std::string_view pending, bool sourceDone);
 
-// How the input is written, as its first bytes say. A teacher's answer file may come from
-// Notepad as UTF-8 with a byte-order mark, or from PowerShell 5 as UTF-16; anything without a
-// mark is taken byte for byte.
-enum class InputForm {
-    undecided,   // too few bytes yet: they could still be the start of a mark
-    plain,       // no mark: the bytes as they are
-    utf8Marked,  // EF BB BF, then the bytes as they are
-    utf16le,     // FF FE, then UTF-16 with the low byte of each unit first
-    utf16be,     // FE FF, then UTF-16 with the high byte first
-};
-
-// The form of an input that starts with `start`; `sourceDone` when nothing more will come.
-InputForm inputForm(std::string_view start, bool sourceDone);
-
-// Appends the bytes that keep `line` in an answer file: the line and CR LF, or LF alone for a
-// line so long that CR LF would take it past the line limit, which such a line reaches with LF.
-// Either way the reader gives back exactly `line`.
-void appendAnswerLine(std::string& out, std::string_view line);
-
-// The text of a whole file as the reader takes it: without a UTF-8 byte-order mark, and UTF-16
-// with its mark read as UTF-8; anything else byte for byte.
-std::string textOfFile(std::string_view bytes);
-
-// What readAnsiBytes found in a file: how many bytes it read as Windows-1252, and how many
-// characters of UTF-8 of more than one byte it kept beside them.
-struct AnsiRead {
-    size_t ansi = 0;
-    size_t utf8 = 0;
-};
-
-// Makes the bytes of a file that a person at a console gives the program UTF-8: every valid
-// UTF-8 sequence stays as it is, and every byte that is not part of one is read as the
-// Windows-1252 character that it stands for, what Notepad calls ANSI in Western Europe. A
-// sequence cut off at the very end is not a valid one. Bytes that are UTF-8 throughout are left
-// untouched, and a file of both (an ANSI file that another editor has added to in UTF-8) comes
-// out UTF-8 throughout.
-AnsiRead readAnsiBytes(std::string& bytes);
-
 // Reads a file that a person at a console gives the program (named, dropped or offered) as
-// readAnsiBytes does, and says so in one line when it read a byte as Windows-1252: æ, ø and å
-// saved as ANSI would otherwise go into config.js as bytes that the quiz page cannot show. UTF-16
-// with its mark stays as it is. (The program's own unfinished logs hold the bytes as they were
-// typed, and are not read so: a quiz resumed is the one typed, however often it is resumed.)
+// readAnsiBytes (text/windows1252.h) does, and says so in one line when it read a byte as
+// Windows-1252: æ, ø and å saved as ANSI would otherwise go into config.js as bytes that the quiz
+// page cannot show. UTF-16 with its mark stays as it is. (The program's own unfinished logs hold
+// the bytes as they were typed, and are not read so: a quiz resumed is the one typed, however
+// often it is resumed.)
 void readAtConsole(std::string_view name, std::string& bytes);
-
-// Whether the bytes of a file stop inside a line: they hold a line and have no line feed after
-// the last one, in the form that the file's mark gives.
-bool endsInsideLine(std::string_view file);
 
 // UTF-16 input on its way to the line reader.
 struct Utf16Input {

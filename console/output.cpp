@@ -1,10 +1,10 @@
 #include "console/output.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 
 #include "console/streams.h"
+#include "text/decimal.h"
 
 // Zeroed with the program's other static memory: no code runs at start to set it up.
 constinit PendingOutput pendingOutput{};
@@ -104,9 +104,7 @@ void putCleaned(std::string_view text) {
 }
 
 void putNumber(int64_t value) {
-    char digits[24];
-    put({digits,
-         static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits)});
+    put(decimal(value).view());
 }
 
 void flushOutput() {

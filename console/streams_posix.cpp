@@ -3,26 +3,11 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <string>
 
-#include "console/lines.h"
 #include "console/streams.h"
-
-namespace {
-
-void writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t done = write(fd, bytes.data(), bytes.size());
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) return;  // nobody is listening any more; the run goes on regardless
-        bytes.remove_prefix(static_cast<size_t>(done));
-    }
-}
-
-}  // namespace
+#include "files/files.h"
 
 Console prepareStreams() {
     // A standard stream that was closed when the program started would otherwise leave its
@@ -52,11 +37,12 @@ size_t readInput(char* into, size_t room) {
     }
 }
 
+// Nobody is listening any more, or the disk is full: the run goes on regardless.
 void writeOutput(std::string_view bytes) {
-    writeAll(STDOUT_FILENO, bytes);
+    files::writeAll(STDOUT_FILENO, bytes);
 }
 void writeError(std::string_view bytes) {
-    writeAll(STDERR_FILENO, bytes);
+    files::writeAll(STDERR_FILENO, bytes);
 }
 
 // A terminal stays open when the program ends.

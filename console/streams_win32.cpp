@@ -4,10 +4,11 @@
 #include <atomic>
 #include <string>
 
-#include "console/lines.h"
 #include "console/streams.h"
+#include "files/files.h"
 #include "files/wide_win32.h"
 #include "text/utf16.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ struct Input : Stream {
 };
 
 struct Output : Stream {
-    std::string held;   // the start of a UTF-8 sequence that the last write ended inside
-    std::wstring wide;  // the converted text of one write, kept to save allocations
+    std::string unfinished;  // the start of a UTF-8 sequence that the last write ended inside
+    std::wstring wide;       // the converted text of one write, kept to save allocations
 };
 
 template <class S>
@@ -173,31 +174,21 @@ size_t readFromFile(Input& in, char* into, size_t room) {
     return got;
 }
 
-void writeToFile(HANDLE handle, std::string_view bytes) {
-    while (!bytes.empty()) {
-        DWORD done = 0;
-        DWORD size = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1u << 30));
-        // Nobody is listening any more, or the disk is full: the run goes on regardless.
-        if (!WriteFile(handle, bytes.data(), size, &done, nullptr) || done == 0) return;
-        bytes.remove_prefix(done);
-    }
-}
-
 void writeToConsole(Output& out, std::string_view bytes) {
     // The output is flushed between whole texts, but an author's text may end in the first
     // bytes of a character whose rest begins the next one: those bytes wait for the next write,
     // so that the console gets the character whole, as from one write.
     std::string_view text = bytes;
-    if (!out.held.empty()) {
-        out.held.append(bytes);
-        text = out.held;
+    if (!out.unfinished.empty()) {
+        out.unfinished.append(bytes);
+        text = out.unfinished;
     }
     char tail[4];
     size_t keep = incompleteUtf8Tail(text);
     text.copy(tail, keep, text.size() - keep);
     text.remove_suffix(keep);
     out.wide = toWide(text);
-    out.held.assign(tail, keep);
+    out.unfinished.assign(tail, keep);
     std::wstring_view rest = out.wide;
     while (!rest.empty()) {
         // Older consoles refuse very large writes; a pair of surrogates is never cut in two.
@@ -217,7 +208,8 @@ void writeStream(Output& out, std::string_view bytes) {
     if (out.console) {
         writeToConsole(out, bytes);
     } else {
-        writeToFile(out.handle, bytes);
+        // Nobody is listening any more, or the disk is full: the run goes on regardless.
+        files::writeAll(reinterpret_cast<intptr_t>(out.handle), bytes);
     }
 }
 

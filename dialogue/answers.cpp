@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/output.h"
+#include "text/decimal.h"
 
 void tellLongLine(LineReader&) {
     std::string place = placeShown();
@@ -51,7 +52,7 @@ void sayNoNumber(std::string_view line, std::string_view example) {
 void noteAnswer(LineReader& in, std::string_view answer, std::string_view expected) {
     if (!takesNotes(in)) return;
     std::string note = "linje ";
-    note.append(std::to_string(in.answerFileLine)).append(": «").append(answer).append("» – ");
+    note.append(decimalText(in.answerFileLine)).append(": «").append(answer).append("» – ");
     in.notes->push_back(note.append(expected));
 }
 

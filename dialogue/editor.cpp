@@ -17,6 +17,7 @@
 #include "files/files.h"
 #include "quiz_file/quiz_answers.h"
 #include "quiz_file/render.h"
+#include "text/decimal.h"
 
 namespace {
 
@@ -174,7 +175,7 @@ RunEnd inputEndedAtMenu(AnswerLog& log, const EditedQuiz& edit, ShowError showEr
         endLogUnfinished(log);
         return {1};
     }
-    std::string number = std::to_string(half.number);
+    std::string number = decimalText(half.number);
     showError("Inndata tok slutt før spørsmål " + number + " var ferdig. Ingenting er lagret.");
     if (half.logged) {
         say("Spørsmål " + number + " er ikke ferdig, men det du skrev av det, er tatt vare på.");

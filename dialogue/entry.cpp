@@ -9,7 +9,7 @@
 #include "dialogue/answers.h"
 #include "dialogue/prompts.h"
 #include "files/files.h"
-#include "quiz_file/render.h"
+#include "text/decimal.h"
 
 namespace {
 

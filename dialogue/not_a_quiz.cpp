@@ -1,7 +1,8 @@
 #include "dialogue/not_a_quiz.h"
 
 #include "console/advice.h"
-#include "console/lines.h"
+#include "text/decimal.h"
+#include "text/input_form.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ std::string unreadQuizMessage(std::string_view file, const QuizRead& read) {
     std::string_view base = baseName(file);
     std::string text = "Quizen i ";
     text.append(file).append(" kan ikke åpnes. Det er feil på linje ");
-    text.append(std::to_string(read.errorLine)).append(":\n");
+    text.append(decimalText(read.errorLine)).append(":\n");
     text.append(read.plain).append("\n");
     return text.append(mendingAdvice(base, read.errorLine)).append("\n");
 }
@@ -51,8 +52,7 @@ std::string_view foreignKind(std::string_view bytes) {
     }
     // A program (.exe) begins with a DOS header of 64 bytes.
     if (bytes.size() >= 64 && bytes.starts_with("MZ")) return "et program";
-    InputForm form = inputForm(bytes, true);
-    if (form == InputForm::utf16le || form == InputForm::utf16be) return {};
+    if (isUtf16(inputForm(bytes, true))) return {};
     std::string_view first = bytes.substr(0, bytes.find('\n'));
     if (first.find('\0') != std::string_view::npos) return "en fil som ikke er tekst";
     return {};

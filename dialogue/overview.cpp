@@ -5,6 +5,7 @@
 #include "console/output.h"
 #include "quiz_file/quiz_answers.h"
 #include "quiz_file/render.h"
+#include "text/decimal.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ std::string summary(const quizSpm& q) {
         text.append("» på typen gir ikke noe spørsmål");
     } else {
         size_t count = q.alts.size();
-        text.append(std::to_string(count));
+        text.append(decimalText(count));
         if (kind == Kind::text) {
             text += count == 1 ? " godtatt svar" : " godtatte svar";
         } else {
@@ -53,8 +54,8 @@ void line(std::string& out, std::string_view text) {
 
 // "3-5", or "3" for one number.
 std::string numbers(size_t first, size_t last) {
-    std::string text = std::to_string(first);
-    if (last != first) text.append("-").append(std::to_string(last));
+    std::string text = decimalText(first);
+    if (last != first) text.append("-").append(decimalText(last));
     return text;
 }
 
@@ -70,7 +71,7 @@ std::string shiftedText(size_t first, size_t last, bool up) {
 // The lines under the overview that say what the last ny, slett or flytt did to the numbers, the
 // first of them marked as the question at the place of the change is. `count`: the questions now.
 std::string renumberedText(const Renumbered& r, size_t count, size_t width) {
-    std::string at = std::to_string(r.at);
+    std::string at = decimalText(r.at);
     switch (r.kind) {
         case Renumbered::added:
             return cat("> Spørsmål ", at, " er nytt.\n", shiftedText(r.at, count - 1, false));
@@ -83,7 +84,7 @@ std::string renumberedText(const Renumbered& r, size_t count, size_t width) {
             return cat(start, shortened(r.text, room), end, shiftedText(r.at + 1, count + 1, true));
         }
         case Renumbered::moved:
-            return cat("> Spørsmål ", at, " er flyttet hit fra ", std::to_string(r.from), ".\n",
+            return cat("> Spørsmål ", at, " er flyttet hit fra ", decimalText(r.from), ".\n",
                        r.from > r.at ? shiftedText(r.at, r.from - 1, false)
                                      : shiftedText(r.from + 1, r.at, true));
         case Renumbered::none:
@@ -141,7 +142,7 @@ std::string overviewText(Text title, const RecordStore& questions, size_t width,
     size_t marked = renumbered.kind == Renumbered::none ? 0 : renumbered.at;
     for (size_t i = 0; i < questions.size(); ++i) {
         const quizSpm& q = questions[i];
-        std::string number = std::to_string(i + 1);
+        std::string number = decimalText(i + 1);
         std::string start(number.size() < 3 ? 3 - number.size() : 0, ' ');
         if (i + 1 == marked) {
             // The mark takes the blank before the number, so the columns stay where they are.
@@ -170,7 +171,7 @@ std::string overviewText(Text title, const RecordStore& questions, size_t width,
 
 std::string answerLinesText(const quizSpm& q, size_t at) {
     std::string out;
-    line(out, cat("Svarlinjene som lager spørsmål ", std::to_string(at), ":"));
+    line(out, cat("Svarlinjene som lager spørsmål ", decimalText(at), ":"));
     std::string answers;
     appendQuestionAnswers(answers, q);
     std::string_view rest = answers;
@@ -281,14 +282,14 @@ MenuCommand readMenuCommand(std::string_view typed, size_t count) {
 
 std::string noQuestionText(const MenuCommand& command, size_t count) {
     return cat("Det finnes ikke noe spørsmål ", command.missing, "; quizen har ",
-               std::to_string(count), ".");
+               decimalText(count), ".");
 }
 
 std::string namedQuiz(Text title, size_t questions, CountShown count, size_t columns) {
     bool inBrackets = count == CountShown::inBrackets;
     std::string text = "«";
     text.append(shortened(title, columns)).append(inBrackets ? "» (" : "», ");
-    text.append(std::to_string(questions)).append(" spørsmål");
+    text.append(decimalText(questions)).append(" spørsmål");
     if (inBrackets) text.push_back(')');
     return text;
 }

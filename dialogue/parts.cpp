@@ -8,21 +8,17 @@
 #include "dialogue/entry.h"
 #include "dialogue/overview.h"
 #include "dialogue/prompts.h"
-#include "quiz_file/render.h"
+#include "text/decimal.h"
 
 namespace {
-
-std::string number(int64_t value) {
-    return std::string(decimal(value).view());
-}
 
 // The last level is open upwards; the others end just below the next threshold, computed
 // without overflow: the smallest threshold wraps round to the largest value.
 std::string levelRange(List<int64_t> thresholds, size_t level) {
-    std::string range = number(thresholds[level]);
+    std::string range = decimalText(thresholds[level]);
     if (level + 1 == thresholds.size()) return range;
     return range.append("-").append(
-        number(static_cast<int64_t>(static_cast<uint64_t>(thresholds[level + 1]) - 1)));
+        decimalText(static_cast<int64_t>(static_cast<uint64_t>(thresholds[level + 1]) - 1)));
 }
 
 std::string shownText(Text text, std::string_view none) {
@@ -55,10 +51,10 @@ std::string partsText(const quizSpm& q, size_t at, size_t width) {
     auto line = [&](const std::string& text) { out.append(shortened(text, room)).push_back('\n'); };
     const std::string item = "       ";
     Kind kind = kindOf(q.qType);
-    line("Spørsmål " + std::to_string(at) + " (" + std::string(kindName(q)) + "):");
+    line("Spørsmål " + decimalText(at) + " (" + std::string(kindName(q)) + "):");
     std::vector<Part> parts = partsOf(q);
     for (size_t i = 0; i < parts.size(); ++i) {
-        std::string head = std::to_string(i + 1);
+        std::string head = decimalText(i + 1);
         head.insert(0, head.size() < 3 ? 3 - head.size() : 0, ' ');
         head += "  ";
         switch (parts[i]) {
@@ -77,15 +73,16 @@ std::string partsText(const quizSpm& q, size_t at, size_t width) {
                     bool right = k < q.answers.size() && q.answers[k];
                     int64_t points = k < q.points.size() ? q.points[k] : 0;
                     // A wrong alternative of a single-choice question gives nothing.
-                    std::string marks = right ? "  (riktig, " + number(points) + " poeng)"
+                    std::string marks = right ? "  (riktig, " + decimalText(points) + " poeng)"
                                         : kind == Kind::single
                                             ? std::string("  (feil)")
-                                            : "  (feil, " + number(points) + " poeng)";
+                                            : "  (feil, " + decimalText(points) + " poeng)";
                     line(item + shownText(q.alts[k], "(tomt)") + marks);
                 }
                 break;
             case Part::points:
-                line(head + "Poeng for rett svar: " + number(q.points.empty() ? 0 : q.points[0]));
+                line(head +
+                     "Poeng for rett svar: " + decimalText(q.points.empty() ? 0 : q.points[0]));
                 break;
             case Part::comments:
                 line(head + "Kommentarene:");
@@ -105,7 +102,7 @@ std::string partsText(const quizSpm& q, size_t at, size_t width) {
                 line(head + "Bildet: " + shownText(q.pic, "(ingen)"));
                 break;
             case Part::perLine:
-                line(head + "Svaralternativer per linje: " + number(q.apl));
+                line(head + "Svaralternativer per linje: " + decimalText(q.apl));
                 break;
             case Part::kind:
                 if (kind == Kind::unknown) {
@@ -179,7 +176,7 @@ bool askNumberKeeping(LineReader& in, std::string_view prompt, std::string_view 
         putText(prompt);
         put(rest);
         if (hasOld) {
-            putKeeping("", number(value), "");
+            putKeeping("", decimalText(value), "");
         } else {
             put(": ");
         }
@@ -218,7 +215,7 @@ bool askItems(LineReader& in, const quizSpm& q, std::string_view heading, std::s
             items.push_back(old);
             continue;
         }
-        putKeeping(std::string(name) + " " + std::to_string(i + 1), quoted(old.text), "fjerner");
+        putKeeping(std::string(name) + " " + decimalText(i + 1), quoted(old.text), "fjerner");
         std::string_view line;
         if (!readLine(in, line)) return false;
         if (matches(line, '.')) {
@@ -329,7 +326,7 @@ bool askLevels(LineReader& in, quizSpm& q) {
             continue;
         }
         for (;;) {
-            putKeeping("Grenseverdi " + std::to_string(i), number(q.thresh[i]), "fjerner");
+            putKeeping("Grenseverdi " + decimalText(i), decimalText(q.thresh[i]), "fjerner");
             std::string_view line;
             if (!readLine(in, line)) return false;
             if (line.empty() || matches(line, '.')) {

@@ -6,33 +6,10 @@
 #include <unordered_set>
 
 #include "dialogue/overview.h"
-#include "quiz_file/render.h"
+#include "text/decimal.h"
+#include "text/fold_case.h"
 
 namespace {
-
-std::string number(int64_t value) {
-    return std::string(decimal(value).view());
-}
-
-// A name as a file system that ignores case compares it: ASCII letters, and the capitals of
-// Latin-1 (Æ, Ø, Å, É...), which are two bytes in UTF-8 and differ from their small letters in
-// the second byte alone.
-std::string foldCase(std::string_view name) {
-    std::string folded(name);
-    for (size_t i = 0; i < folded.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(folded[i]);
-        if (c >= 'A' && c <= 'Z') {
-            folded[i] = static_cast<char>(c - 'A' + 'a');
-        } else if (c == 0xC3 && i + 1 < folded.size()) {
-            unsigned char next = static_cast<unsigned char>(folded[i + 1]);
-            if (next >= 0x80 && next <= 0x9E && next != 0x97) {
-                folded[i + 1] = static_cast<char>(next + 0x20);
-            }
-            ++i;
-        }
-    }
-    return folded;
-}
 
 bool blank(Text text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
@@ -87,18 +64,18 @@ void checkMultiple(Checker& out, const quizSpm& q) {
         if (q.thresh[i] > q.thresh[i - 1]) continue;
         if (i == 1) {
             out.add("grenseverdiene må være større enn 0 (0 er med uansett), men den første er " +
-                    number(q.thresh[i]));
+                    decimalText(q.thresh[i]));
         } else {
-            out.add("grenseverdiene må stige, men " + number(q.thresh[i]) + " kommer etter " +
-                    number(q.thresh[i - 1]));
+            out.add("grenseverdiene må stige, men " + decimalText(q.thresh[i]) + " kommer etter " +
+                    decimalText(q.thresh[i - 1]));
         }
         break;
     }
     int64_t best = bestScore(q);
     for (int64_t threshold : q.thresh) {
         if (threshold <= best) continue;
-        out.add("grenseverdien " + number(threshold) + " kan ikke nås: den beste poengsummen er " +
-                number(best));
+        out.add("grenseverdien " + decimalText(threshold) +
+                " kan ikke nås: den beste poengsummen er " + decimalText(best));
         break;
     }
 }
@@ -151,7 +128,7 @@ std::vector<Snag> checkQuiz(const RecordStore& questions, const FolderFiles& fol
 }
 
 std::string snagLine(const RecordStore& questions, const Snag& snag) {
-    std::string line = "Spørsmål " + std::to_string(snag.question + 1);
+    std::string line = "Spørsmål " + decimalText(snag.question + 1);
     Text text = snag.question < questions.size() ? questions[snag.question].theQ : Text();
     if (!blank(text)) line.append(" «").append(shortened(text, 30)).append("»");
     return line.append(": ").append(snag.reason);

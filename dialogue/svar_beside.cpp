@@ -3,19 +3,19 @@
 #include <utility>
 
 #include "console/answer_log.h"
-#include "console/lines.h"
 #include "dialogue/overview.h"
 #include "dialogue/questions.h"
 #include "files/files.h"
 #include "quiz_file/quiz_answers.h"
 #include "quiz_file/read_quiz.h"
+#include "text/input_form.h"
+#include "text/windows1252.h"
 
 namespace {
 
 // As a person's file is read (readAtConsole), without the line that says so.
 void readAsAtConsole(std::string& bytes) {
-    InputForm form = inputForm(bytes, true);
-    if (form != InputForm::utf16le && form != InputForm::utf16be) readAnsiBytes(bytes);
+    if (!isUtf16(inputForm(bytes, true))) readAnsiBytes(bytes);
 }
 
 }  // namespace

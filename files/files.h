@@ -90,8 +90,8 @@ Code beginReplace(std::string_view name, Replacement& file);
 // Appends all of the bytes to the temporary file (or to the file itself, when written directly).
 Code writeReplace(Replacement& file, std::string_view bytes);
 
-// Writes all of the bytes to a file open for writing (a replacement's, or the answer log's), in
-// as few calls as the system allows. Once it returns, the bytes are the system's: a program
+// Writes all of the bytes to a file open for writing (a replacement's, the answer log's, or a
+// standard stream that is no console), in as few calls as the system allows. Once it returns, the bytes are the system's: a program
 // killed then does not lose them.
 Code writeAll(intptr_t handle, std::string_view bytes);
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "files/files.h"
+#include "text/decimal.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ std::string currentFolder() {
 std::string describe(Code code) {
     if (code == memoryFileFailure) return "Input/output error";
     if (code == outOfMemory) return "Cannot allocate memory";
-    return "error " + std::to_string(code);
+    return "error " + decimalText(code);
 }
 
 // Unit tests and fuzzing have no person at a console and so never write an answer log: a plain

@@ -18,6 +18,7 @@
 #include "files/files.h"
 #include "files/temp_name.h"
 #include "files/temp_record.h"
+#include "files/waiting.h"
 
 namespace files {
 
@@ -30,7 +31,7 @@ namespace {
 // Ctrl+C (SIGINT), a hang-up (SIGHUP) or a termination request (SIGTERM) that arrives during a
 // save first removes every temporary file and then ends the program as the signal would have. The
 // files' names are kept in a record of plain buffers, for a handler may not allocate. The signals
-// are held back while the files and the record change together, so that a handler never sees one
+// are deferred while the files and the record change together, so that a handler never sees one
 // without the other, and while the files are renamed into place: one that comes then ends the
 // program once both are in place (or both put back). The handler is installed for the whole save,
 // and not at all for a signal that the program was started ignoring (nohup).
@@ -55,20 +56,20 @@ void removeTempsAndEnd(int caught) {
     raise(caught);
 }
 
-// While one exists, the ending signals wait; they arrive when it goes.
-struct HeldEndings {
+// While one exists, the ending signals are deferred: they arrive when it goes.
+struct DeferredEndings {
     sigset_t before;
 
-    HeldEndings() {
+    DeferredEndings() {
         sigset_t ending;
         sigemptyset(&ending);
         for (int each : endingSignals)
             sigaddset(&ending, each);
         sigprocmask(SIG_BLOCK, &ending, &before);
     }
-    ~HeldEndings() { sigprocmask(SIG_SETMASK, &before, nullptr); }
-    HeldEndings(const HeldEndings&) = delete;
-    HeldEndings& operator=(const HeldEndings&) = delete;
+    ~DeferredEndings() { sigprocmask(SIG_SETMASK, &before, nullptr); }
+    DeferredEndings(const DeferredEndings&) = delete;
+    DeferredEndings& operator=(const DeferredEndings&) = delete;
 };
 
 // Temporary names are never used twice in a run: a name that a failed try could not remove, or
@@ -159,7 +160,7 @@ Code createTemp(Replacement& file) {
         std::string temp =
             tempName(file.target, static_cast<unsigned long>(getpid()), nextAttempt++);
         if (temp.size() >= sizeof recorded.places[0].name) return ENAMETOOLONG;
-        HeldEndings held;
+        DeferredEndings deferred;
         int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             taken = errno == EEXIST;
@@ -300,6 +301,10 @@ void syncFolderOf(const std::string& target) {
 
 }  // namespace
 
+void sleepFor(unsigned milliseconds) {
+    usleep(milliseconds * 1000);
+}
+
 void beginSave(const Watch&) {
     // No file here waits for another program: POSIX locks are advisory.
     watchEndings();
@@ -376,7 +381,7 @@ Failure commitReplaces(std::span<Replacement> files, FollowingRename* following)
     {
         // A rename over a file needs nothing of it that the check before writing did not see:
         // another program's open file is replaced all the same.
-        HeldEndings held;
+        DeferredEndings deferred;
         OldAside aside;
         if (files.size() > 1 && !files[0].direct) aside = setOldAside(files[0]);
         Failure failed;
@@ -405,7 +410,7 @@ Failure commitReplaces(std::span<Replacement> files, FollowingRename* following)
 void abandonReplace(Replacement& file) {
     if (file.handle >= 0) close(static_cast<int>(file.handle));
     file.handle = -1;
-    HeldEndings held;
+    DeferredEndings deferred;
     if (auto* place = recordOf(recorded, &file)) {
         unlink(place->name);
         place->owner = nullptr;
@@ -427,27 +432,20 @@ Code takeTurn(WaitNotice notice) {
         close(folder);
         return 0;
     }
-    unsigned waited = 0;
-    for (unsigned wait = 10;; wait = std::min(wait * 2, 250u)) {
-        if (flock(folder, LOCK_EX | LOCK_NB) == 0) {
-            turn = folder;
-            return 0;
-        }
-        int code = errno;
-        if (code != EWOULDBLOCK && code != EINTR) break;  // no locks here: no turns either
-        if (waited >= 2000) {
-            close(folder);
-            return code;
-        }
-        if (waited >= 500 && notice != nullptr) {
-            notice("config.js");
-            notice = nullptr;
-        }
-        usleep(wait * 1000);
-        waited += wait;
+    // Another run's turn is waited for as a held file is.
+    auto othersTurn = [](Code code) { return code == EWOULDBLOCK || code == EINTR; };
+    Code code = waitWhileHeld(
+        [&]() -> Code { return flock(folder, LOCK_EX | LOCK_NB) == 0 ? 0 : errno; }, othersTurn,
+        [&] {
+            if (notice != nullptr) notice("config.js");
+        });
+    if (!code) {
+        turn = folder;
+        return 0;
     }
     close(folder);
-    return 0;
+    // No locks here: no turns either.
+    return othersTurn(code) ? code : 0;
 }
 
 void endTurn() {

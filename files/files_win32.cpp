@@ -11,7 +11,10 @@
 #include "files/files.h"
 #include "files/temp_name.h"
 #include "files/temp_record.h"
+#include "files/waiting.h"
 #include "files/wide_win32.h"
+#include "text/decimal.h"
+#include "text/fold_case.h"
 
 namespace files {
 
@@ -117,12 +120,13 @@ bool watching = false;
 WaitNotice waitNotice = nullptr;
 std::string noticed[2];
 
-// While one exists, the console's events that end the program wait; they go on when it goes.
-struct HeldEndings {
-    HeldEndings() { AcquireSRWLockExclusive(&recordLock); }
-    ~HeldEndings() { ReleaseSRWLockExclusive(&recordLock); }
-    HeldEndings(const HeldEndings&) = delete;
-    HeldEndings& operator=(const HeldEndings&) = delete;
+// While one exists, the console's events that end the program are deferred: they go on when it
+// goes.
+struct DeferredEndings {
+    DeferredEndings() { AcquireSRWLockExclusive(&recordLock); }
+    ~DeferredEndings() { ReleaseSRWLockExclusive(&recordLock); }
+    DeferredEndings(const DeferredEndings&) = delete;
+    DeferredEndings& operator=(const DeferredEndings&) = delete;
 };
 
 // Whether an event has abandoned the save; taken under the lock like everything the handler
@@ -162,19 +166,19 @@ struct Waiting {
 template <class Attempt>
 Code retryWhileHeld(Attempt attempt, Waiting how = {}, WaitNotice reading = nullptr,
                     std::string_view name = {}) {
-    DWORD waited = 0;
-    for (DWORD wait = 10;; wait = std::min<DWORD>(2 * wait, 250)) {
-        if (how.file != nullptr && stopRequested()) return stopped;
-        DWORD code = attempt();
-        if (!heldByAnother(code) || waited >= 2000 || pastCloseBudget(how.budget)) return code;
-        if (how.file != nullptr && waited >= 500) noticeWait(*how.file);
-        if (reading != nullptr && waited >= 500) {
-            reading(name);
-            reading = nullptr;
-        }
-        Sleep(wait);
-        waited += wait;
-    }
+    return waitWhileHeld(
+        [&]() -> Code {
+            if (how.file != nullptr && stopRequested()) return stopped;
+            return attempt();
+        },
+        [&](Code code) {
+            return code != stopped && heldByAnother(static_cast<DWORD>(code)) &&
+                   !pastCloseBudget(how.budget);
+        },
+        [&] {
+            if (how.file != nullptr) noticeWait(*how.file);
+            if (reading != nullptr) reading(name);
+        });
 }
 
 // Removes a file, or renames one over another in one step (returning only once the rename is
@@ -312,7 +316,7 @@ Code createTemp(Replacement& file) {
         if (name.size() >= std::size(recorded.places[0].name)) {
             return ERROR_FILENAME_EXCED_RANGE;
         }
-        HeldEndings held;
+        DeferredEndings deferred;
         if (stage == Stage::stopped) return stopped;
         HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -478,13 +482,17 @@ void dropAside(OldAside& aside) {
 
 }  // namespace
 
+void sleepFor(unsigned milliseconds) {
+    Sleep(milliseconds);
+}
+
 void beginSave(const Watch& watch) {
     waitNotice = watch.notice;
     for (std::string& each : noticed)
         each.clear();
     breaksEndInput = watch.breaksEndInput;
     {
-        HeldEndings held;
+        DeferredEndings deferred;
         stage = Stage::preparing;
     }
     if (!watching) {
@@ -498,7 +506,7 @@ void beginSave(const Watch& watch) {
 
 void endSave() {
     {
-        HeldEndings held;
+        DeferredEndings deferred;
         stage = Stage::idle;
     }
     if (watching) {
@@ -562,7 +570,7 @@ Failure commitReplaces(std::span<Replacement> files, FollowingRename* following)
     for (Replacement& file : files) {
         if (Code code = checkReplaceable(file)) return {"write", file.name, code};
     }
-    HeldEndings held;
+    DeferredEndings deferred;
     if (stage == Stage::stopped) return {"write", files[0].name, stopped};
     OldAside aside;
     if (files.size() > 1 && !files[0].direct) aside = setOldAside(files[0]);
@@ -597,7 +605,7 @@ void abandonReplace(Replacement& file) {
     // so none can keep it; it goes when the handle is closed. One that the handler removed is
     // no longer in the record.
     {
-        HeldEndings held;
+        DeferredEndings deferred;
         if (auto* place = recordOf(recorded, &file)) {
             removeWaiting(place->name);
             place->owner = nullptr;
@@ -649,18 +657,26 @@ std::wstring turnName() {
 Code takeTurn(WaitNotice notice) {
     HANDLE object = CreateMutexW(nullptr, FALSE, turnName().c_str());
     if (object == nullptr) return 0;
-    // A run that ended without letting go (killed) leaves the turn free: WAIT_ABANDONED.
-    DWORD got = WaitForSingleObject(object, 500);
-    if (got == WAIT_TIMEOUT) {
-        if (notice != nullptr) notice("config.js");
-        got = WaitForSingleObject(object, 1500);
-    }
-    if (got == WAIT_OBJECT_0 || got == WAIT_ABANDONED) {
+    // Another run's turn is waited for as a held file is.
+    auto othersTurn = [](Code code) { return code == ERROR_SHARING_VIOLATION; };
+    Code code = waitWhileHeld(
+        [&]() -> Code {
+            // A run that ended without letting go (killed) leaves the turn free: WAIT_ABANDONED.
+            DWORD got = WaitForSingleObject(object, 0);
+            if (got == WAIT_OBJECT_0 || got == WAIT_ABANDONED) return 0;
+            return got == WAIT_TIMEOUT ? ERROR_SHARING_VIOLATION : WAIT_FAILED;
+        },
+        othersTurn,
+        [&] {
+            if (notice != nullptr) notice("config.js");
+        });
+    if (!code) {
         turn = object;
         return 0;
     }
     CloseHandle(object);
-    return got == WAIT_TIMEOUT ? ERROR_SHARING_VIOLATION : 0;
+    // An object that cannot be waited on gives no turns either.
+    return othersTurn(code) ? code : 0;
 }
 
 void endTurn() {
@@ -745,22 +761,8 @@ std::string describe(Code code) {
         if (text.empty()) text = message(system, 0);
         if (!text.empty()) return text;
     }
-    return "winapi error #" + std::to_string(code);
+    return "winapi error #" + decimalText(code);
 }
-
-namespace {
-
-// Letters as the file system compares them in the names that the program looks for: ASCII
-// alone, for those names are ASCII.
-std::string foldCase(std::string_view text) {
-    std::string folded(text);
-    for (char& c : folded) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return folded;
-}
-
-}  // namespace
 
 const bool namesIgnoreCase = true;
 

@@ -1,5 +1,7 @@
 #include "files/temp_name.h"
 
+#include "text/decimal.h"
+
 std::string tempName(std::string_view target, unsigned long process, unsigned attempt) {
     size_t slash = target.rfind('/');
     size_t base = slash == std::string_view::npos ? 0 : slash + 1;
@@ -7,9 +9,9 @@ std::string tempName(std::string_view target, unsigned long process, unsigned at
     name += '.';
     name += target.substr(base);
     name += '.';
-    name += std::to_string(process);
+    name += decimalText(process);
     name += '-';
-    name += std::to_string(attempt);
+    name += decimalText(attempt);
     name += ".tmp";
     return name;
 }

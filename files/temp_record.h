@@ -1,7 +1,7 @@
 // The record of the temporary files that exist, kept for the handler that removes them when the
 // program is told to end (a signal, a console event). The names stand in plain buffers, for
 // such a handler may not allocate; the platform's file layer changes the record only while
-// those events are held back, so that a handler never sees a file without its name.
+// those events are deferred, so that a handler never sees a file without its name.
 #pragma once
 
 #include <cstddef>

@@ -20,7 +20,8 @@
 #include "check.h"
 #include "console/lines.h"
 #include "console/streams_memory.h"
-#include "text/utf16.h"
+#include "text/input_form.h"
+#include "text/windows1252.h"
 
 namespace {
 
@@ -46,19 +47,6 @@ bool expectedLine(std::string_view input, size_t& at, std::string_view& text, bo
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     at += feed == std::string_view::npos ? raw.size() : raw.size() + 1;
     return true;
-}
-
-// What the reader must take from `input`: the bytes after a mark as they are, or converted.
-std::string answers(std::string_view input) {
-    InputForm form = inputForm(input, true);
-    if (form == InputForm::utf8Marked) return std::string(input.substr(3));
-    if (form != InputForm::utf16le && form != InputForm::utf16be) return std::string(input);
-    Utf16Bytes state;
-    state.bigEndian = form == InputForm::utf16be;
-    std::string converted;
-    utf16BytesToUtf8(state, input.substr(2), converted);
-    finishUtf16Bytes(state, converted);
-    return converted;
 }
 
 // Whether `text` is well-formed UTF-8: no stray or missing continuation byte, no overlong form,
@@ -98,10 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < count; ++i)
         chunks.push_back(chunkSize(data[1 + i]));
     std::string_view raw(reinterpret_cast<const char*>(data) + 1 + count, size - 1 - count);
-    const std::string expectedInput = answers(raw);
+    // What the reader must take, however the pieces fall: the text of the whole input at once.
+    const std::string expectedInput = textOfFile(raw);
     const std::string_view input = expectedInput;
-    const InputForm form = inputForm(raw, true);
-    const bool utf16 = form == InputForm::utf16le || form == InputForm::utf16be;
+    const bool utf16 = isUtf16(inputForm(raw, true));
 
     useMemoryInput(raw, chunks);
     LineReader in;

@@ -47,17 +47,6 @@ inline Kind kindOf(Text qType) {
     return Kind::unknown;
 }
 
-// The longest answer line, without its line end: the reader takes 64 KiB counted with the line
-// feed.
-constexpr size_t longestAnswerLine = 64 * 1024 - 1;
-
-// Whether `text` can be given back to the reader as one answer line and come back unchanged. A
-// text that ends in a carriage return needs the CR LF behind it (the reader drops one CR before
-// the line feed), and so one byte less of room.
-inline bool fitsAnswerLine(Text text) {
-    return text.size() <= (text.ends_with('\r') ? longestAnswerLine - 1 : longestAnswerLine);
-}
-
 // An ordered list of records. The records are copied into the quiz's memory, beside their texts,
 // in chunks of a fixed number: a long quiz's records take little more than their own bytes, and
 // a quiz that only grows at its end never moves a record. The editor's changes (insert, erase,

@@ -1,6 +1,6 @@
 #include "quiz_file/quiz_answers.h"
 
-#include "quiz_file/render.h"
+#include "text/decimal.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "console/lines.h"
 #include "model/quiz.h"
+#include "text/answer_lines.h"
 
 // Appends the lines of one question, from its kind answer to its last step: a record of an
 // unknown kind is its kind answer alone, as the dialogue asks nothing more for it.

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "text/answer_lines.h"
+#include "text/decimal.h"
+
 namespace {
 
 constexpr std::string_view titleStart = "let myTitle = ";
@@ -331,10 +334,10 @@ bool checkChoices(Cursor& at, const quizSpm& q) {
 bool hasArguments(Cursor& at, const std::vector<Value>& a, size_t count) {
     if (a.size() == count) return true;
     std::string text = "feil antall argumenter (";
-    text.append(std::to_string(a.size())).append(", ventet ").append(std::to_string(count));
+    text.append(decimalText(a.size())).append(", ventet ").append(decimalText(count));
     std::string plain = "Spørsmålet har ";
-    plain.append(std::to_string(a.size())).append(" verdier mellom parentesene, men skal ha ");
-    plain.append(std::to_string(count))
+    plain.append(decimalText(a.size())).append(" verdier mellom parentesene, men skal ha ");
+    plain.append(decimalText(count))
         .append(a.size() < count ? ": noe mangler." : ": noe er for mye.");
     return fail(at, text.append(")"), plain);
 }

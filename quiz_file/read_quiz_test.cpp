@@ -5,6 +5,7 @@
 #include <string>
 
 #include "quiz_file/render.h"
+#include "text/answer_lines.h"
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "text/decimal.h"
+
 namespace {
 
 bool needsEscape(char c) {

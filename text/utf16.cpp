@@ -2,27 +2,11 @@
 
 #include <iterator>
 
+#include "text/utf8.h"
+
 namespace {
 
 constexpr char32_t replacement = 0xFFFD;
-
-void putUtf8(char32_t code, std::string& out) {
-    if (code < 0x80) {
-        out.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
-}
 
 bool isHigh(char16_t unit) {
     return unit >= 0xD800 && unit <= 0xDBFF;
@@ -39,17 +23,17 @@ void utf16ToUtf8(Utf16Decoder& state, std::u16string_view units, std::string& ou
             char16_t high = state.high;
             state.high = 0;
             if (isLow(unit)) {
-                putUtf8(0x10000 + ((char32_t{high} - 0xD800) << 10) + (unit - 0xDC00), out);
+                appendUtf8(out, 0x10000 + ((char32_t{high} - 0xD800) << 10) + (unit - 0xDC00));
                 continue;
             }
-            putUtf8(replacement, out);
+            appendUtf8(out, replacement);
         }
         if (isHigh(unit)) {
             state.high = unit;
         } else if (isLow(unit)) {
-            putUtf8(replacement, out);
+            appendUtf8(out, replacement);
         } else {
-            putUtf8(unit, out);
+            appendUtf8(out, unit);
         }
     }
 }
@@ -57,7 +41,7 @@ void utf16ToUtf8(Utf16Decoder& state, std::u16string_view units, std::string& ou
 void finishUtf16(Utf16Decoder& state, std::string& out) {
     if (state.high == 0) return;
     state.high = 0;
-    putUtf8(replacement, out);
+    appendUtf8(out, replacement);
 }
 
 void utf16BytesToUtf8(Utf16Bytes& state, std::string_view bytes, std::string& out) {
@@ -87,21 +71,7 @@ void finishUtf16Bytes(Utf16Bytes& state, std::string& out) {
     finishUtf16(state.units, out);
     if (!state.halfUnit) return;
     state.halfUnit = false;
-    putUtf8(replacement, out);
-}
-
-size_t incompleteUtf8Tail(std::string_view bytes) {
-    // A sequence is at most four bytes: its lead byte is among the last three if it is unfinished.
-    for (size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
-        auto byte = static_cast<uint8_t>(bytes[bytes.size() - back]);
-        if (byte >= 0x80 && byte <= 0xBF) continue;  // a continuation byte: look further back
-        size_t length = byte >= 0xC2 && byte <= 0xDF   ? 2
-                        : byte >= 0xE0 && byte <= 0xEF ? 3
-                        : byte >= 0xF0 && byte <= 0xF4 ? 4
-                                                       : 0;
-        return back < length ? back : 0;
-    }
-    return 0;
+    appendUtf8(out, replacement);
 }
 
 bool consoleToUtf8(Utf16Decoder& state, std::u16string_view units, std::string& out) {

@@ -1,4 +1,4 @@
-// UTF-16 read as the program's UTF-8, piece by piece; and where UTF-8 may be cut for the console.
+// UTF-16 read as the program's UTF-8, piece by piece.
 //
 // A Windows console hands out wide characters, and a teacher's answer file may be UTF-16, while
 // everything inside the program is UTF-8 bytes. Reads do not line up with characters: one may
@@ -6,7 +6,7 @@
 // character waits in the state until the next piece completes it. What cannot be converted
 // becomes U+FFFD, the replacement character, so that a stray unit shows as a mark instead of
 // stopping the input. (The other way, to the console, the system converts: see
-// incompleteUtf8Tail.)
+// incompleteUtf8Tail in text/utf8.h.)
 #pragma once
 
 #include <algorithm>
@@ -73,11 +73,6 @@ size_t handOutConverted(ConvertedInput& in, char* into, size_t room, ConvertMore
 inline void dropConverted(ConvertedInput& in) {
     in.taken = in.ready.size();
 }
-
-// How many bytes at the end of `bytes` begin a UTF-8 sequence without completing it: a lead
-// byte and fewer continuation bytes than it announces (0 to 3). Text for the console is converted
-// a write at a time, so these wait for the next write instead of becoming U+FFFD.
-size_t incompleteUtf8Tail(std::string_view bytes);
 
 // The character with which the author ends the input on a Windows console (Ctrl+Z).
 constexpr char16_t consoleEnd = 0x1A;

@@ -151,33 +151,6 @@ TEST(Utf16BytesToUtf8, LongReadsComeOutWhole) {
     EXPECT_EQ(fromFile({utf16FileBytes(units, false)}, false), expected);
 }
 
-TEST(IncompleteUtf8Tail, HoldsBackOnlyTheStartOfACharacter) {
-    struct Case {
-        std::string bytes;
-        size_t held;
-    } cases[] = {
-        {"", 0},
-        {"Fortsette? (j/n): ", 0},
-        {"bl\xC3\xA5", 0},     // å whole
-        {"bl\xC3", 1},         // å begun
-        {"\xE2\x82", 2},       // € begun
-        {"x\xE2\x82\xAC", 0},  // € whole
-        {"\xF0\x9F\x98", 3},   // 😀 begun, one byte short
-        {"\xF0\x9F", 2},
-        {"\xF0", 1},
-        {"\xF0\x9F\x98\x80", 0},  // 😀 whole
-        {"a\x80", 0},             // a stray continuation byte starts nothing
-        {"\x80\x80\x80", 0},
-        {"\xC0", 0},  // bytes that never begin a sequence
-        {"\xFF", 0},
-        {"\xF5\x80", 0},
-        {"\xC3\xA5\xC3\xA5\xC3", 1},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(incompleteUtf8Tail(c.bytes), c.held) << hex(c.bytes);
-    }
-}
-
 struct ConsoleCase {
     const char* name;
     std::vector<std::u16string> reads;
