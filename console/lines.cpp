@@ -203,8 +203,8 @@ bool readLine(LineReader& in, std::string_view& line) {
                 flushOutput();
                 char* into = in.buffer.get() + in.end;
                 size_t room = lineLimit - in.end;
-                bool utf16 = in.form == InputForm::utf16le || in.form == InputForm::utf16be;
-                size_t got = utf16 ? takeUtf16(in, into, room) : readSource(in, into, room);
+                size_t got =
+                    isUtf16(in.form) ? takeUtf16(in, into, room) : readSource(in, into, room);
                 if (got == 0) in.sourceDone = true;
                 in.end += got;
                 if (in.form == InputForm::undecided) settleForm(in);

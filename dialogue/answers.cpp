@@ -50,7 +50,7 @@ void sayNoNumber(std::string_view line, std::string_view example) {
 }
 
 void noteAnswer(LineReader& in, std::string_view answer, std::string_view expected) {
-    if (in.notes == nullptr || !in.fromAnswerFile) return;
+    if (!takesNotes(in)) return;
     std::string note = "linje ";
     note.append(decimalText(in.answerFileLine)).append(": «").append(answer).append("» – ");
     in.notes->push_back(note.append(expected));

@@ -37,6 +37,12 @@ enum class YesNo { yes, no, ended };
 // question again. `ended` when the input ended first.
 YesNo askYesNo(LineReader& in, std::string_view question);
 
+// Whether the line just read would be noted: only a file replayed at a console has notes (a
+// script's answers are read without a word to anybody). The text of a note is built only then.
+inline bool takesNotes(const LineReader& in) {
+    return in.notes != nullptr && in.fromAnswerFile;
+}
+
 // While a file is replayed at a console, notes that its last line did not fit where it was read
 // (`expected`, e.g. "her ventet jeg j eller n"), with the line's number in the file.
 void noteAnswer(LineReader& in, std::string_view answer, std::string_view expected);

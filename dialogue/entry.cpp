@@ -41,8 +41,7 @@ bool askText(LineReader& in, std::string_view prompt, Text& into) {
 // «Oslo»").
 template <class Expected>
 void noteIfNoNumber(LineReader& in, std::string_view line, int64_t value, Expected expected) {
-    // A script's answers are read without a word to anybody: no look at them either.
-    if (in.notes == nullptr || !in.fromAnswerFile || isNumber(line)) return;
+    if (!takesNotes(in) || isNumber(line)) return;
     std::string read = std::string("her ventet jeg ").append(expected()).append(" (lest som ");
     noteAnswer(in, line, read.append(decimal(value).view()).append(")"));
 }
@@ -121,8 +120,11 @@ bool markAlternatives(LineReader& in, quizSpm& q) {
                 flags[i] = matches(answer, 'r');
                 break;
             }
-            noteAnswer(in, answer,
-                       std::string("her ventet jeg r eller f for «").append(q.alts[i]).append("»"));
+            if (takesNotes(in)) {
+                noteAnswer(
+                    in, answer,
+                    std::string("her ventet jeg r eller f for «").append(q.alts[i]).append("»"));
+            }
             blank();
             say("Vennligst svar med r eller f");
             blank();
