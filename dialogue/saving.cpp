@@ -42,34 +42,26 @@ ConfigLook lookAtConfigNow(bool waitForHeld) {
     return look;
 }
 
-// One attempt at the save: its failure, or the config.js that stood in the way.
+// What a person's save does with svar.txt: it is compared with config.js at the first look, unless
+// the quiz came from it; a svar.txt of another quiz is then kept or replaced as the author says.
+struct SvarChoice {
+    bool compare = false;
+    bool keep = false;
+};
+
+// One attempt at the save: its failure, or the config.js or svar.txt that stood in the way.
 struct Attempt {
     std::optional<files::Failure> failure;
     bool configDiffers = false;
-    ConfigLook config;  // when it differs: what stands there now
+    ConfigLook config;                   // when it differs: what stands there now
+    std::optional<OtherQuiz> otherSvar;  // svar.txt holds another quiz than config.js
 };
 
-// The quiz files and, for a person at a console, svar.txt, in one turn of the folder's saves.
-// With `seen`, config.js is first compared, inside the turn, with what the run last saw there:
-// no other run can save between the look and the save.
-Attempt saveInTurn(const Quiz& quiz, const files::Watch& watch, AnswerLog* answersTo,
-                   ConfigSeen* seen, bool keepSvar) {
+// The quiz files and, for a person at a console, svar.txt, saved in the turn that has been
+// taken, which ends with them.
+Attempt saveTaken(const Quiz& quiz, const files::Watch& watch, AnswerLog* answersTo,
+                  ConfigSeen* seen, bool keepSvar) {
     Attempt attempt;
-    attempt.failure = beginSaveTurn(watch.notice);
-    if (attempt.failure) return attempt;
-    if (seen != nullptr) {
-        ConfigLook now = lookAtConfigNow(true);
-        if (!seen->known && now.code == 0) {
-            seen->bytes = std::move(now.bytes);
-            seen->known = true;
-        } else if (seen->known && (now.code != 0 || now.bytes != seen->bytes)) {
-            // The author is asked outside the turn, which another run may want meanwhile.
-            endSaveTurn();
-            attempt.configDiffers = true;
-            attempt.config = std::move(now);
-            return attempt;
-        }
-    }
     files::FollowingRename logRename;
     if (answersTo != nullptr) logRename = logRenameOnSave(*answersTo);
     attempt.failure = saveToFile(quiz, watch, logRename.from.empty() ? nullptr : &logRename);
@@ -85,6 +77,40 @@ Attempt saveInTurn(const Quiz& quiz, const files::Watch& watch, AnswerLog* answe
         ConfigLook left = lookAtConfigNow(false);
         if (left.code == 0) seen->bytes = std::move(left.bytes);
     }
+    endSaveTurn();
+    return attempt;
+}
+
+// The quiz files and, for a person at a console, svar.txt, in one turn of the folder's saves.
+// Where the save looks at config.js, it is read once, inside the turn: svar.txt is compared with
+// it (`svar`), and with `seen`, it is compared with what the run last saw there. No other run can
+// save between the look and the save.
+Attempt saveInTurn(const Quiz& quiz, const files::Watch& watch, AnswerLog* answersTo,
+                   ConfigSeen* seen, SvarChoice& svar) {
+    Attempt attempt;
+    attempt.failure = beginSaveTurn(watch.notice);
+    if (attempt.failure) return attempt;
+    if (seen == nullptr && !svar.compare) return saveTaken(quiz, watch, answersTo, seen, svar.keep);
+    // Waited for while another program holds it where the quiz came from it, or from beside it.
+    ConfigLook now = lookAtConfigNow(seen != nullptr);
+    if (svar.compare) {
+        attempt.otherSvar =
+            otherQuizInSvar(configAnswers(now.code == 0 ? now.bytes : std::nullopt));
+        svar.compare = false;  // once for the save, as the author answers for it once
+    }
+    if (!attempt.otherSvar && seen != nullptr) {
+        if (!seen->known && now.code == 0) {
+            seen->bytes = std::move(now.bytes);
+            seen->known = true;
+        } else if (seen->known && (now.code != 0 || now.bytes != seen->bytes)) {
+            attempt.configDiffers = true;
+            attempt.config = std::move(now);
+        }
+    }
+    if (!attempt.otherSvar && !attempt.configDiffers) {
+        return saveTaken(quiz, watch, answersTo, seen, svar.keep);
+    }
+    // The author is asked outside the turn, which another run may want meanwhile.
     endSaveTurn();
     return attempt;
 }
@@ -129,21 +155,21 @@ SaveEnd saveQuiz(LineReader& in, const Quiz& quiz, ShowError showError, AnswerLo
     bool person = in.console.person();
     if (!person) seen = nullptr;  // nobody to ask
     // A svar.txt of another quiz is never replaced unseen; one that the quiz came from is its own.
-    bool keepSvar = false;
-    if (person && answersTo != nullptr && !answersTo->fromSvar) {
-        if (std::optional<OtherQuiz> other = otherQuizInSvar(configAnswers())) {
-            YesNo replace = mayReplaceSvar(in, *other);
+    SvarChoice svar;
+    svar.compare = person && answersTo != nullptr && !answersTo->fromSvar;
+    files::Watch watch{person ? sayWaiting : nullptr, in.console.input};
+    for (;;) {
+        Attempt attempt = saveInTurn(quiz, watch, answersTo, seen, svar);
+        if (attempt.otherSvar) {
+            YesNo replace = mayReplaceSvar(in, *attempt.otherSvar);
             if (replace == YesNo::ended) {
                 blank();
                 say("Ingenting er lagret: config.js og bildeliste.txt er som før.");
                 return SaveEnd::failed;
             }
-            keepSvar = replace == YesNo::no;
+            svar.keep = replace == YesNo::no;
+            continue;
         }
-    }
-    files::Watch watch{person ? sayWaiting : nullptr, in.console.input};
-    for (;;) {
-        Attempt attempt = saveInTurn(quiz, watch, answersTo, seen, keepSvar);
         YesNo again = YesNo::yes;
         if (attempt.configDiffers) {
             again = mayReplaceConfig(in, attempt.config);

@@ -28,9 +28,9 @@ std::string comparedAnswers(const Quiz& quiz) {
     return quizAnswers(quiz.quizTitle, known);
 }
 
-std::optional<std::string> configAnswers() {
-    std::string bytes;
-    if (files::readWhole("config.js", bytes) != 0) return std::nullopt;
+std::optional<std::string> configAnswers(const std::optional<std::string>& config) {
+    if (!config) return std::nullopt;
+    std::string bytes = *config;
     readAsAtConsole(bytes);
     // Its texts go to the quiz's memory, which stays as it is until the run ends.
     Quiz quiz;

@@ -12,9 +12,9 @@
 // config.js leaves out, is left out here too.
 std::string comparedAnswers(const Quiz& quiz);
 
-// The comparedAnswers of the quiz in config.js in the current folder; absent where there is no
-// config.js, or none that reads back as a quiz.
-std::optional<std::string> configAnswers();
+// The comparedAnswers of the quiz in config.js, whose bytes were read as `config` (absent: no
+// config.js, or none that could be read); absent where there is none that reads back as a quiz.
+std::optional<std::string> configAnswers(const std::optional<std::string>& config);
 
 // svar.txt as a quiz other than config.js's.
 struct OtherQuiz {

@@ -11,6 +11,13 @@
 
 namespace {
 
+// A file of the folder as config.js's reader is given it: absent where there is none.
+std::optional<std::string> inFolder(const std::string& name) {
+    auto file = memoryFiles().find(name);
+    if (file == memoryFiles().end()) return std::nullopt;
+    return file->second;
+}
+
 const std::string config =
     "let myTitle = \"Geografi\";\n"
     "let theQuestions = [];\n"
@@ -47,7 +54,7 @@ TEST(SvarBeside, OtherAsAQuiz) {
         {"the start of a quiz", same.substr(0, same.size() / 2), false},
         {"no answers at all", "", false},
     };
-    std::optional<std::string> inConfig = configAnswers();
+    std::optional<std::string> inConfig = configAnswers(inFolder("config.js"));
     ASSERT_TRUE(inConfig);
     for (const auto& c : cases) {
         memoryFiles()["svar.txt"] = c.svar;
@@ -60,10 +67,10 @@ TEST(SvarBeside, OtherAsAQuiz) {
     // Beside no config.js, a whole quiz in svar.txt is another quiz; no svar.txt is none.
     memoryFiles().erase("config.js");
     memoryFiles()["svar.txt"] = same;
-    EXPECT_FALSE(configAnswers());
-    EXPECT_TRUE(otherQuizInSvar(configAnswers()));
+    EXPECT_FALSE(configAnswers(inFolder("config.js")));
+    EXPECT_TRUE(otherQuizInSvar(configAnswers(inFolder("config.js"))));
     memoryFiles().erase("svar.txt");
-    EXPECT_FALSE(otherQuizInSvar(configAnswers()));
+    EXPECT_FALSE(otherQuizInSvar(configAnswers(inFolder("config.js"))));
     memoryFiles().clear();
     Quiz none;
     resetQuiz(none);
