@@ -2,6 +2,8 @@
 // Norwegian dialogue on the console, or from a file of answers or a quiz named on the command
 // line.
 
+#include <utility>
+
 #include "app/arguments.h"
 #include "app/error_line.h"
 #include "app/start.h"
@@ -189,12 +191,14 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    RunEnd end = runInterview(showErrorLine, start, quiz);
+    // The answer file's bytes go with the run, not copied.
+    bool fileGiven = start.hasAnswerFile();
+    RunEnd end = runInterview(showErrorLine, std::move(start), quiz);
     flushOutput();
     // A run that ends early (the input ended, a file could not be saved) would otherwise close
     // a double-clicked window before the author has read why. An author who declined at the
     // first question chose to leave, and a finished run has waited for Enter already; but an
     // author who dropped a file on the program has chosen nothing yet, and sees what the file did.
-    if (end.status != 0 || (start.hasAnswerFile() && end.declined)) waitForEnter(nullptr);
+    if (end.status != 0 || (fileGiven && end.declined)) waitForEnter(nullptr);
     return end.status;
 }

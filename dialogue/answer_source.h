@@ -21,8 +21,9 @@ struct AnswerSource {
     // left it, and it is no answer (LineReader::dropCutLine).
     bool dropCutLine = false;
     size_t lines = 0;  // an unfinished log's whole lines
-    // When the answer file is the folder's config.js, read at a console: its bytes as they were
-    // read, for the save to tell whether it has changed since.
+    // The folder's config.js as it was read at a console when the answer file was taken (it, or
+    // beside it at an offer), for the save to tell whether it has changed since; absent where it
+    // was not read then.
     std::optional<std::string> configRead;
     // A quiz file read for a person at a console: its quiz is the run's already, which the editor
     // opens as it stands; there are no answers to replay (answerBytes is empty). A quiz file of

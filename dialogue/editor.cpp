@@ -456,8 +456,9 @@ std::optional<RunEnd> openWholeQuiz(LineReader& in, const RunStart& start, ShowE
     edit.foundElsewhere = !source.unfinishedLog;
     edit.openedFrom = source.answerFile;
     if (source.configRead) {
-        // The bytes that the quiz was read from, however long ago: a save made since by
-        // another run is then seen as one.
+        // The bytes that the quiz was read from, or that stood beside the file that it came
+        // from at an offer, however long ago: a save made since by another run is then seen as
+        // one.
         edit.config.bytes = source.configRead;
         edit.config.known = true;
     } else {

@@ -120,8 +120,7 @@ RunEnd saveAndSayFarewell(LineReader& in, AnswerLog& log, const RunStart& start,
 
 }  // namespace
 
-RunEnd runInterview(ShowError showError, const RunStart& given, Quiz& quiz) {
-    RunStart start = given;
+RunEnd runInterview(ShowError showError, RunStart start, Quiz& quiz) {
     LineReader in;
     in.console = start.console;
     cleaningTexts = start.console.output && (start.console.input || start.hasAnswerFile());

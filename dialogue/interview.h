@@ -10,4 +10,4 @@
 // when the author is done. The author's files are not touched unless the author finishes the
 // dialogue. Every failure is shown through `showError` when it happens. A person typing at a
 // console has the answers logged as they are read (console/answer_log.h).
-RunEnd runInterview(ShowError showError, const RunStart& given, Quiz& quiz);
+RunEnd runInterview(ShowError showError, RunStart start, Quiz& quiz);

@@ -194,6 +194,7 @@ Offered offerUnfinished(LineReader& in, RunStart& start, FolderConfig& config) {
                 return Offered::nothing;
             case Choice::goOn: {
                 start.source = std::move(found[choice.chosen - 1].source);
+                if (config.read) start.source.configRead = std::move(config.bytes);
                 return Offered::taken;
             }
             case Choice::remove:
@@ -248,6 +249,7 @@ Offered offerConfig(LineReader& in, RunStart& start, FolderConfig& config, Quiz&
             readAtConsole(savedLogName, other->bytes);
             start.source = answerFileNamed(std::string(savedLogName));
             takeAnswerBytes(start.source, std::move(other->bytes));
+            start.source.configRead = std::move(onDisk);
             return Offered::taken;
         }
     }
