@@ -15,6 +15,7 @@ std::map<intptr_t, std::string> pending;
 intptr_t nextHandle = 0;
 size_t callsToFailure = 0;
 bool putBackFails = false;
+std::vector<unsigned> pauses;
 
 // Counts one file call; true when it is the one that is to fail.
 bool injectedFailure() {
@@ -40,9 +41,17 @@ size_t memoryReplacementsOpen() {
     return pending.size();
 }
 
+std::vector<unsigned>& memoryPauses() {
+    return pauses;
+}
+
 namespace files {
 
 const Code outOfMemory = 12;  // ENOMEM, as on Linux
+
+void sleepFor(unsigned milliseconds) {
+    pauses.push_back(milliseconds);
+}
 
 void beginSave(const Watch&) {}
 void endSave() {}

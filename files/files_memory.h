@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <vector>
 
 // The files of the "folder", by name: what a finished replacement left. Tests may put old
 // contents here first and clear it between runs.
@@ -25,3 +26,7 @@ void failMemoryPutBack(bool fail);
 
 // How many replacements are begun but neither committed nor abandoned.
 size_t memoryReplacementsOpen();
+
+// The pauses that the file layer took (files::sleepFor), in milliseconds, in order: in memory
+// nothing waits. Tests may clear it.
+std::vector<unsigned>& memoryPauses();

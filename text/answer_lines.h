@@ -1,4 +1,4 @@
-// The lines of an answer file: how long one may be, and the bytes that keep one.
+// The lines of an answer file: how long one may be, and how one is written.
 #pragma once
 
 #include <cstddef>
@@ -16,9 +16,9 @@ inline bool fitsAnswerLine(std::string_view text) {
     return text.size() <= (text.ends_with('\r') ? longestAnswerLine - 1 : longestAnswerLine);
 }
 
-// Appends the bytes that keep `line` in an answer file: the line and CR LF, or LF alone for a
-// line of longestAnswerLine bytes, which CR LF would take past what the reader takes. Either way
-// the reader gives back exactly `line`.
+// Appends `line` as an answer file has it: the line and CR LF, or LF alone for a line of
+// longestAnswerLine bytes, which CR LF would take past what the reader takes. Either way the
+// reader gives back exactly `line`.
 void appendAnswerLine(std::string& out, std::string_view line);
 
 // Whether the bytes of a file stop inside a line: they hold a line and have no line feed after
