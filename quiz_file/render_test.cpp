@@ -118,6 +118,41 @@ TEST(JsText, EscapesExactlyFourBytes) {
     }
 }
 
+// The bytes are looked at and copied sixteen at a step: an escape at any place of a text of any
+// length around those steps, alone or with another one next to it or at the end, comes out as
+// escaping byte by byte gives it.
+TEST(JsText, EscapesAtEveryPlaceAroundSixteenByteSteps) {
+    auto byteByByte = [](std::string_view text) {
+        std::string quoted = "\"";
+        for (char c : text) {
+            if (c == '\\' || c == '"')
+                quoted += {'\\', c};
+            else if (c == '\n')
+                quoted += "\\n";
+            else if (c == '\r')
+                quoted += "\\r";
+            else
+                quoted += c;
+        }
+        return quoted + "\"";
+    };
+    for (size_t size = 1; size <= 50; ++size) {
+        for (size_t at = 0; at < size; ++at) {
+            for (std::string_view also : {"", "next", "last"}) {
+                std::string text(size, 'a');
+                for (size_t i = 0; i < size; ++i)
+                    text[i] = static_cast<char>('a' + i % 26);
+                text[at] = "\\\"\n\r"[at % 4];
+                if (also == "next" && at + 1 < size) text[at + 1] = '"';
+                if (also == "last") text[size - 1] = '\\';
+                std::string out = "before";
+                jsText(out, text);
+                EXPECT_EQ(out, "before" + byteByByte(text)) << size << " " << at << " " << also;
+            }
+        }
+    }
+}
+
 TEST(RenderHeader, TitleIsQuoted) {
     std::string out;
     renderHeader(out, "Geografi");
