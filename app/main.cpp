@@ -89,8 +89,10 @@ Refusal readNamedQuiz(const std::string& name, NamedFile& file, Quiz& quiz, bool
 }
 
 // Reads the file named on the command line and makes its folder, the quiz's, the current one: a
-// program that a file was dropped on starts in some other folder. The reader takes the file's
-// answers, or for a quiz file the answers that make its quiz. Says why if it fails.
+// program that a file was dropped on starts in some other folder. The folder is entered as soon
+// as the file has been read, so that its name there tells what the file is before its bytes are
+// looked at. The reader takes the file's answers, or for a quiz file the answers that make its
+// quiz; a person's editor takes the quiz itself, read into `quiz`. Says why if it fails.
 Refusal useNamedFile(const std::string& name, RunStart& start, Quiz& quiz) {
     NamedFile file;
     Refusal refusal = readNamedFile(name, file);

@@ -60,18 +60,19 @@ bool isUnfinishedLogName(std::string_view given, bool ignoreCase) {
 
 std::vector<std::string> unfinishedNewestFirst(const std::vector<files::Found>& found,
                                                bool ignoreCase) {
-    std::vector<const files::Found*> logs;
+    std::vector<const files::Found*> unfinished;
     for (const files::Found& each : found) {
         // A log that another run still writes is that run's: offered here, resumed and
         // removed, it would lose what that run's author types from then on.
-        if (!each.inUse && isUnfinishedLogName(each.name, ignoreCase)) logs.push_back(&each);
+        if (!each.inUse && isUnfinishedLogName(each.name, ignoreCase)) unfinished.push_back(&each);
     }
-    std::sort(logs.begin(), logs.end(), [](const files::Found* a, const files::Found* b) {
-        return a->written != b->written ? a->written > b->written : a->name > b->name;
-    });
+    std::sort(unfinished.begin(), unfinished.end(),
+              [](const files::Found* a, const files::Found* b) {
+                  return a->written != b->written ? a->written > b->written : a->name > b->name;
+              });
     std::vector<std::string> names;
-    for (const files::Found* log : logs)
-        names.push_back(log->name);
+    for (const files::Found* each : unfinished)
+        names.push_back(each->name);
     return names;
 }
 

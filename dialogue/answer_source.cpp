@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "console/answer_log.h"
-#include "console/lines.h"
 #include "files/files.h"
 #include "quiz_file/quiz_answers.h"
+#include "text/answer_lines.h"
 
 AnswerSource answerFileNamed(std::string answerFile) {
     AnswerSource source;
