@@ -157,12 +157,14 @@ size_t longestLine(const quizSpm& q) {
            longest(q.thresh) + longest(q.mKomm);
 }
 
-// Where a line is written before it is appended, grown to the longest line so far.
+// Where a line is written before it is appended, grown to the longest line so far. Room for a
+// line longer than any that a quiz typed by hand has is given back once the line is appended.
 struct LineRoom {
     std::unique_ptr<char[]> bytes;
     size_t size = 0;
 };
 LineRoom lineRoom;
+constexpr size_t roomKept = 1 << 20;
 
 Cursor roomFor(size_t size) {
     if (size > lineRoom.size) {
@@ -174,6 +176,7 @@ Cursor roomFor(size_t size) {
 
 void appendRoom(std::string& out, Cursor cursor) {
     out.append(lineRoom.bytes.get(), static_cast<size_t>(cursor.at - lineRoom.bytes.get()));
+    if (lineRoom.size > roomKept) lineRoom = {};
 }
 
 void question(Cursor& out, const quizSpm& q, Kind kind) {

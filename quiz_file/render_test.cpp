@@ -151,6 +151,15 @@ TEST(JsText, EscapesAtEveryPlaceAroundSixteenByteSteps) {
             }
         }
     }
+    // A text longer than the room that is kept between lines, and a short one after it.
+    std::string longText(3 << 20, 'x');
+    for (size_t i = 0; i < longText.size(); i += 4099)
+        longText[i] = '"';
+    for (const std::string& text : {longText, std::string("kort \"tekst\"")}) {
+        std::string out;
+        jsText(out, text);
+        EXPECT_TRUE(out == byteByByte(text)) << text.size();
+    }
 }
 
 TEST(RenderHeader, TitleIsQuoted) {
