@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "console/output.h"
-#include "quiz_file/save.h"
 #include "text/answer_lines.h"
 #include "text/decimal.h"
 #include "text/fold_case.h"
@@ -306,7 +305,7 @@ void endLogSaved(AnswerLog& log, const files::FollowingRename& renamed, std::str
         sayNotRenamed(renamed);
         return;
     }
-    if (files::Code code = saveText(savedLogName, answers, watch)) {
+    if (files::Code code = files::replaceWhole(savedLogName, answers, watch)) {
         // The log holds every line of the quiz, the resumed log's too: that one goes.
         if (!log.name.empty()) removeResumed(log);
         files::closeFile(log.handle);

@@ -20,4 +20,16 @@ void renameFollowing(FollowingRename& following) {
     following.done = following.code == 0;
 }
 
+Code replaceWhole(std::string_view name, std::string_view bytes, const Watch& watch) {
+    Replacement replacement;
+    beginSave(watch);
+    Code code = beginReplace(name, replacement);
+    if (!code) code = writeReplace(replacement, bytes);
+    if (!code) code = flushReplace(replacement);
+    if (!code) code = commitReplaces({&replacement, 1}).code;
+    if (code) abandonReplace(replacement);
+    endSave();
+    return code;
+}
+
 }  // namespace files

@@ -146,6 +146,11 @@ Failure commitReplaces(std::span<Replacement> files, FollowingRename* following 
 // untouched. Does nothing for a replacement that was never begun or is done.
 void abandonReplace(Replacement& file);
 
+// Replaces the file `name` in the current folder with `bytes`, whole or not at all, as a save
+// of one file: beginSave, beginReplace, writeReplace, flushReplace, commitReplaces, endSave.
+// Returns 0 or the code of the failure.
+Code replaceWhole(std::string_view name, std::string_view bytes, const Watch& watch);
+
 // --- Plain files: the answer log's ---------------------------------------------------------
 
 // Whether this system's file names are the same whatever the case of their letters (Windows):

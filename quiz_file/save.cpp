@@ -76,18 +76,6 @@ void endSaveTurn() {
     files::endTurn();
 }
 
-files::Code saveText(std::string_view name, std::string_view bytes, const files::Watch& watch) {
-    files::Replacement replacement;
-    files::beginSave(watch);
-    files::Code code = files::beginReplace(name, replacement);
-    if (!code) code = files::writeReplace(replacement, bytes);
-    if (!code) code = files::flushReplace(replacement);
-    if (!code) code = files::commitReplaces({&replacement, 1}).code;
-    if (code) files::abandonReplace(replacement);
-    files::endSave();
-    return code;
-}
-
 std::optional<files::Failure> saveToFile(const Quiz& quiz, const files::Watch& watch,
                                          files::FollowingRename* following) {
     files::Replacement replacements[fileCount];

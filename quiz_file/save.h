@@ -24,7 +24,3 @@ std::optional<files::Failure> saveToFile(const Quiz& quiz, const files::Watch& w
 // turn lasts until endSaveTurn, after svar.txt too. Returns why not: config.js is held.
 std::optional<files::Failure> beginSaveTurn(files::WaitNotice notice);
 void endSaveTurn();
-
-// Replaces the file `name` in the current folder with `bytes`, whole or not at all, as a file of
-// the quiz is replaced. Returns 0 or the code of the failure.
-files::Code saveText(std::string_view name, std::string_view bytes, const files::Watch& watch);
