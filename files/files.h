@@ -91,8 +91,8 @@ Code beginReplace(std::string_view name, Replacement& file);
 Code writeReplace(Replacement& file, std::string_view bytes);
 
 // Writes all of the bytes to a file open for writing (a replacement's, the answer log's, or a
-// standard stream that is no console), in as few calls as the system allows. Once it returns, the
-// bytes are the system's: a program killed then does not lose them.
+// standard stream; on Windows one that is no console), in as few calls as the system allows. Once
+// it returns, the bytes are the system's: a program killed then does not lose them.
 Code writeAll(intptr_t handle, std::string_view bytes);
 
 // Sends what was written to the disk. A file written directly is then closed and complete; a

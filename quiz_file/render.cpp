@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -147,10 +149,12 @@ size_t longest(List<Text> items) {
 }
 template <class T>
 size_t longest(List<T> items) {
+    static_assert(std::is_arithmetic_v<T>, "a list of numbers or flags");
     return 2 + 2 + items.size() * longestNumber;
 }
 
 // The most bytes that the line of `q` takes: the words around the arguments are fewer than 96.
+// It names every field that question() writes, for question() writes into that much room.
 size_t longestLine(const quizSpm& q) {
     return 96 + longest(q.theQ) + longest(q.alts) + longest(q.answers) + longest(q.points) +
            longest(q.rKomm) + longest(q.fKomm) + longest(q.pic) + longestNumber +
@@ -175,8 +179,11 @@ Cursor roomFor(size_t size) {
 }
 
 void appendRoom(std::string& out, Cursor cursor) {
-    out.append(lineRoom.bytes.get(), static_cast<size_t>(cursor.at - lineRoom.bytes.get()));
-    if (lineRoom.size > roomKept) lineRoom = {};
+    const char* line = lineRoom.bytes.get();
+    // A room too large to keep goes when this call ends, also when the append finds no memory.
+    LineRoom given;
+    if (lineRoom.size > roomKept) given = std::exchange(lineRoom, {});
+    out.append(line, static_cast<size_t>(cursor.at - line));
 }
 
 void question(Cursor& out, const quizSpm& q, Kind kind) {

@@ -18,7 +18,7 @@ inline bool fitsAnswerLine(std::string_view text) {
 
 // Appends `line` as an answer file has it: the line and CR LF, or LF alone for a line of
 // longestAnswerLine bytes, which CR LF would take past what the reader takes. Either way the
-// reader gives back exactly `line`.
+// reader gives back exactly `line`, for a line that fitsAnswerLine.
 void appendAnswerLine(std::string& out, std::string_view line);
 
 // Whether the bytes of a file stop inside a line: they hold a line and have no line feed after
