@@ -67,14 +67,16 @@ Refusal readNamedFile(const std::string& name, NamedFile& file) {
 // What the file `name`, read, holds: if it is a quiz file, its quiz, into `quiz`. Says why if it is
 // a quiz file that the dialogue could not have made. `person`: read for a person at a console, who
 // is also told of a file that is plainly no quiz and no answers (a picture), and whose file is read
-// as at a console, unless it is one of the program's own unfinished logs (`unfinishedLog`).
+// as at a console, unless it is one of the program's own unfinished logs (`source`: what its name
+// tells, where the run takes the file).
 Refusal readNamedQuiz(const std::string& name, NamedFile& file, Quiz& quiz, bool person = false,
-                      bool unfinishedLog = false) {
+                      const AnswerSource* source = nullptr) {
     if (person) {
         std::string_view kind = foreignKind(file.bytes);
         if (!kind.empty()) return personIsTold(foreignFileMessage(name, kind));
-        file.onDisk = file.bytes;
-        if (!unfinishedLog) readAtConsole(name, file.bytes);
+        // The folder's config.js as it is on the disk, for the save to compare with.
+        if (source != nullptr && source->folderConfig) file.onDisk = file.bytes;
+        if (source == nullptr || !source->unfinishedLog) readAtConsole(name, file.bytes);
     }
     // Its first line tells, and a few bytes of it are enough: an answer file can be long.
     constexpr size_t enough = 64;
@@ -103,7 +105,7 @@ Refusal useNamedFile(const std::string& name, RunStart& start, Quiz& quiz) {
     }
     AnswerSource source = answerFileNamed(std::move(inFolder));
     bool person = start.console.person();
-    refusal = readNamedQuiz(name, file, quiz, person, source.unfinishedLog);
+    refusal = readNamedQuiz(name, file, quiz, person, &source);
     if (refusal.refused()) return refusal;
     if (file.quizFile) {
         takeQuizFile(source, quiz, person);
@@ -193,7 +195,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    // The answer file's bytes go with the run, not copied.
+    // Taken before `start` moves into the run, whose answer file's bytes go with it uncopied.
     bool fileGiven = start.hasAnswerFile();
     RunEnd end = runInterview(showErrorLine, std::move(start), quiz);
     flushOutput();

@@ -1,6 +1,5 @@
 #include "dialogue/answer_source.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "console/answer_log.h"
@@ -20,9 +19,7 @@ AnswerSource answerFileNamed(std::string answerFile) {
 void takeAnswerBytes(AnswerSource& source, std::string answerBytes) {
     source.answerBytes = std::move(answerBytes);
     if (!source.unfinishedLog) return;
-    const std::string& bytes = source.answerBytes;
-    source.dropCutLine = endsInsideLine(bytes);
-    source.lines = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+    source.cutLastLine = endsInsideLine(source.answerBytes);
 }
 
 void takeQuizFile(AnswerSource& source, Quiz& quiz, bool person) {

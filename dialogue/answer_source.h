@@ -18,9 +18,9 @@ struct AnswerSource {
     bool savedLog = false;       // svar.txt (isSavedLogName): a save replaces its own file
     bool folderConfig = false;   // the folder's config.js
     // An unfinished log whose last line has no line end: a run cut off in the middle of a write
-    // left it, and it is no answer (LineReader::dropCutLine).
-    bool dropCutLine = false;
-    size_t lines = 0;  // an unfinished log's whole lines
+    // left it, and it is no answer: a reader drops it where the run says so
+    // (LineReader::dropCutLine).
+    bool cutLastLine = false;
     // The folder's config.js as it was read at a console when the answer file was taken (it, or
     // beside it at an offer), for the save to tell whether it has changed since; absent where it
     // was not read then.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/output.h"
@@ -438,13 +439,13 @@ RunEnd editQuiz(LineReader& in, AnswerLog& log, EditedQuiz& edit, ShowError show
     }
 }
 
-std::optional<RunEnd> openWholeQuiz(LineReader& in, const RunStart& start, ShowError showError,
+std::optional<RunEnd> openWholeQuiz(LineReader& in, RunStart& start, ShowError showError,
                                     Quiz& quiz) {
-    const AnswerSource& source = start.source;
+    AnswerSource& source = start.source;
     LineReader file;
     file.fromAnswerFile = true;
     file.answerBytes = source.answerBytes;
-    file.dropCutLine = source.dropCutLine;
+    file.dropCutLine = source.cutLastLine;
     std::vector<std::string> notes;
     file.notes = &notes;
     // A quiz file's quiz is the run's already, and opens as it stands.
@@ -459,7 +460,7 @@ std::optional<RunEnd> openWholeQuiz(LineReader& in, const RunStart& start, ShowE
         // The bytes that the quiz was read from, or that stood beside the file that it came
         // from at an offer, however long ago: a save made since by another run is then seen as
         // one.
-        edit.config.bytes = source.configRead;
+        edit.config.bytes = std::move(source.configRead);
         edit.config.known = true;
     } else {
         lookAtConfig(edit.config);
@@ -485,7 +486,8 @@ std::optional<RunEnd> openWholeQuiz(LineReader& in, const RunStart& start, ShowE
     // quiz is in a new one, or saved (and never while another run writes it).
     if (source.unfinishedLog) {
         resumeFrom(log, source.answerFile);
-        adoptResumed(log, source.lines);
+        const std::string& bytes = source.answerBytes;
+        adoptResumed(log, static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')));
     }
     return editQuiz(in, log, edit, showError);
 }

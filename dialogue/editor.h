@@ -37,7 +37,8 @@ struct EditedQuiz {
 // fit where it was read and opens the quiz in the editor, and returns how the run ended.
 // Otherwise returns nothing, with `quiz` empty again: the dialogue goes on as it would. The menu
 // reads from `in`, the run's reader; the editor changes `quiz` in place, and the save writes it.
-std::optional<RunEnd> openWholeQuiz(LineReader& in, const RunStart& start, ShowError showError,
+// The config.js read with the answer file goes from `start` to the editor's save.
+std::optional<RunEnd> openWholeQuiz(LineReader& in, RunStart& start, ShowError showError,
                                     Quiz& quiz);
 
 // The menu, until the quiz is saved or the author leaves; `in` reads the console.

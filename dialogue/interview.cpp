@@ -34,7 +34,7 @@ std::optional<RunEnd> offerAndOpen(LineReader& in, RunStart& start, ShowError sh
 // The part of a line that an unfinished log was cut off in is not an answer: the author at the
 // console is told that it is left out.
 void tellCutLineLeftOut(const RunStart& start) {
-    if (!start.hasAnswerFile() || !start.console.input || !start.source.dropCutLine) return;
+    if (!start.hasAnswerFile() || !start.console.input || !start.source.cutLastLine) return;
     put("Den siste linjen i ");
     put(start.source.answerFile);
     say(" var ikke hel og er ikke brukt.");
@@ -67,7 +67,7 @@ void prepareReading(LineReader& in, const RunStart& start, std::vector<std::stri
         in.atConsole = showNotesAtConsole;
         trackPlaceShown();
     }
-    in.dropCutLine = in.fromAnswerFile && start.console.input && start.source.dropCutLine;
+    in.dropCutLine = in.fromAnswerFile && start.console.input && start.source.cutLastLine;
 }
 
 // From the author's "j" on, a person's answers are logged as they are read.

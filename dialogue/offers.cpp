@@ -47,7 +47,7 @@ bool look(Unfinished& unfinished, std::string name) {
     LineReader in;
     in.fromAnswerFile = true;
     in.answerBytes = source.answerBytes;
-    in.dropCutLine = source.dropCutLine;
+    in.dropCutLine = source.cutLastLine;
     Quiz quiz;
     replayUnseen(in, quiz);
     unfinished.title = quiz.quizTitle;
