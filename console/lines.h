@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/converted_input.h"
 #include "console/streams.h"
 #include "text/answer_lines.h"
 #include "text/input_form.h"

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <string>
 
+#include "console/converted_input.h"
 #include "console/streams.h"
 #include "files/files.h"
 #include "files/wide_win32.h"

@@ -73,11 +73,3 @@ void finishUtf16Bytes(Utf16Bytes& state, std::string& out) {
     state.halfUnit = false;
     appendUtf8(out, replacement);
 }
-
-bool consoleToUtf8(Utf16Decoder& state, std::u16string_view units, std::string& out) {
-    size_t end = units.find(consoleEnd);
-    utf16ToUtf8(state, units.substr(0, end), out);
-    if (end == std::u16string_view::npos) return true;
-    finishUtf16(state, out);
-    return false;
-}
