@@ -2,21 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
-namespace {
+#include "text/utf16_test_bytes.h"
 
-std::string hex(std::string_view bytes) {
-    std::string text;
-    char one[8];
-    for (char byte : bytes) {
-        snprintf(one, sizeof one, "%02X ", static_cast<unsigned>(static_cast<uint8_t>(byte)));
-        text += one;
-    }
-    return text;
-}
+namespace {
 
 struct ConsoleCase {
     const char* name;

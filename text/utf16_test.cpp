@@ -19,16 +19,6 @@ std::string toUtf8(const std::vector<std::u16string>& pieces, bool finish) {
     return out;
 }
 
-std::string hex(std::string_view bytes) {
-    std::string text;
-    char one[8];
-    for (char byte : bytes) {
-        snprintf(one, sizeof one, "%02X ", static_cast<unsigned>(static_cast<uint8_t>(byte)));
-        text += one;
-    }
-    return text;
-}
-
 struct ToUtf8Case {
     const char* name;
     std::vector<std::u16string> pieces;

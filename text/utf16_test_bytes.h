@@ -1,6 +1,8 @@
-// For the tests: text as a UTF-16 file holds it, each unit as two bytes.
+// For the tests: text as a UTF-16 file holds it, each unit as two bytes, and bytes shown as hex.
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -14,4 +16,15 @@ inline std::string utf16FileBytes(std::u16string_view units, bool bigEndian) {
         bytes += bigEndian ? low : high;
     }
     return bytes;
+}
+
+// The bytes as hex, "C3 A5 ", so that a failure shows which byte differs.
+inline std::string hex(std::string_view bytes) {
+    std::string text;
+    char one[8];
+    for (char byte : bytes) {
+        snprintf(one, sizeof one, "%02X ", static_cast<unsigned>(static_cast<uint8_t>(byte)));
+        text += one;
+    }
+    return text;
 }
